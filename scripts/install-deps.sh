@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Velmora need, when any is
+# missing. Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+what=${1:-run}
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+          qt6-svg-dev libqt6svg6 fonts-ipafont-gothic)
+if [ "$what" = test ]; then
+    packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+               xvfb xauth xdotool imagemagick locales wine wine64 mingw-w64)
+fi
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "$what" = test ]; then
+    # Japanese RPG Maker games start under a Japanese locale (code page 932 inside Wine).
+    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf8$'; then
+        sudo=""
+        if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+        if [ -f /etc/locale.gen ] && grep -q '^# *ja_JP.UTF-8' /etc/locale.gen; then
+            $sudo sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        elif ! grep -q '^ja_JP.UTF-8' /etc/locale.gen 2>/dev/null; then
+            echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+        fi
+        $sudo locale-gen >/dev/null
+    fi
+fi

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Velmora with its tests and runs every test: core, windows (offscreen), end to end
+# (Xvfb) and the real-Wine tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+jobs=$(nproc)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TESTS=ON
+cmake --build build-test -j "$jobs"
+cd build-test
+ctest --output-on-failure -j "$jobs" "$@"

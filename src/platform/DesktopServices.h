@@ -1,0 +1,20 @@
+#pragma once
+// The beep and icon services of the Qt desktop.
+#include "platform/IconService.h"
+#include "platform/SoundService.h"
+
+namespace velmora {
+
+class QtSoundService : public SoundService {
+public:
+    void Beep() override;
+};
+
+class QtIconService : public IconService {
+public:
+    QIcon ApplicationIcon() override;
+    QIcon ClosedFolderIcon() override;
+    QIcon OpenFolderIcon() override;
+};
+
+} // namespace velmora

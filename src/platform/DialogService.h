@@ -1,0 +1,30 @@
+#pragma once
+// Message boxes and the common dialogs. The Qt implementation shows real dialogs; tests use a
+// fake that records every request exactly and answers as scripted.
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace velmora {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                                      MessageIcon icon, MessageButtons buttons) = 0;
+    // The system folder browser; nullopt when the user cancels.
+    virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
+    // An open-file dialog; nullopt when the user cancels.
+    virtual std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
+                                              const QString& filter) = 0;
+    // The font dialog; nullopt when the user cancels.
+    virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,66 @@
+#include "platform/QtDialogService.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace velmora {
+
+MessageResult QtDialogService::ShowMessage(QWidget* owner, const QString& text,
+                                           const QString& caption, MessageIcon icon,
+                                           MessageButtons buttons) {
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageResult::Yes;
+    case QMessageBox::No: return MessageResult::No;
+    case QMessageBox::Ok: return MessageResult::Ok;
+    default: return MessageResult::Cancel;
+    }
+}
+
+std::optional<QString> QtDialogService::BrowseForFolder(QWidget* owner, const QString& title) {
+    QString folder = QFileDialog::getExistingDirectory(owner, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<QString> QtDialogService::ChooseFile(QWidget* owner, const QString& title,
+                                                   const QString& filter) {
+    QString file = QFileDialog::getOpenFileName(owner, title, QString(), filter);
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial) {
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, owner);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return font;
+}
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+// Every service the program takes from its surroundings, built once by the program entry (the
+// Linux backends) or by a test (fakes), and handed to the windows through their constructors.
+#include <memory>
+
+#include "platform/AppLocations.h"
+#include "platform/ClipboardService.h"
+#include "platform/DialogService.h"
+#include "platform/HelpService.h"
+#include "platform/IconService.h"
+#include "platform/InstanceLock.h"
+#include "platform/RegistryService.h"
+#include "platform/ShellService.h"
+#include "platform/SoundService.h"
+
+namespace velmora {
+
+struct Services {
+    AppLocations locations;
+    std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<DialogService> dialogs;
+    std::unique_ptr<ClipboardService> clipboard;
+    std::unique_ptr<ShellService> shell;
+    std::unique_ptr<RegistryService> registry;
+    std::unique_ptr<HelpService> help;
+    std::unique_ptr<SoundService> sound;
+    std::unique_ptr<IconService> icons;
+};
+
+} // namespace velmora

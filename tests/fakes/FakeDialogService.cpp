@@ -1,0 +1,52 @@
+#include "fakes/FakeDialogService.h"
+
+namespace velmora {
+
+MessageResult FakeDialogService::ShowMessage(QWidget* owner, const QString& text,
+                                             const QString& caption, MessageIcon icon,
+                                             MessageButtons buttons) {
+    RecordedMessage message{owner, text, caption, icon, buttons};
+    messages.push_back(message);
+    if (onMessage) {
+        onMessage(message);
+    }
+    if (!messageAnswers.empty()) {
+        MessageResult answer = messageAnswers.front();
+        messageAnswers.pop_front();
+        return answer;
+    }
+    return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+}
+
+std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QString& title) {
+    folderTitles.push_back(title);
+    if (folderAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& title,
+                                                     const QString&) {
+    fileTitles.push_back(title);
+    if (fileAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QFont> FakeDialogService::ChooseFont(QWidget*, const QFont&) {
+    ++fontRequests;
+    if (fontAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = fontAnswers.front();
+    fontAnswers.pop_front();
+    return answer;
+}
+
+} // namespace velmora

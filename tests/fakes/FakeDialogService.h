@@ -1,0 +1,44 @@
+#pragma once
+// Records every dialog request exactly and answers from a script (first in, first out).
+#include <QFont>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/DialogService.h"
+
+namespace velmora {
+
+struct RecordedMessage {
+    QWidget* owner = nullptr;
+    QString text;
+    QString caption;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+class FakeDialogService : public DialogService {
+public:
+    MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                              MessageIcon icon, MessageButtons buttons) override;
+    std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
+    std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
+                                      const QString& filter) override;
+    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+
+    // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
+    std::deque<MessageResult> messageAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QFont>> fontAnswers;
+    // Runs while a message box is "open", e.g. to look at the window behind it.
+    std::function<void(const RecordedMessage&)> onMessage;
+
+    std::vector<RecordedMessage> messages;
+    std::vector<QString> folderTitles;
+    std::vector<QString> fileTitles;
+    int fontRequests = 0;
+};
+
+} // namespace velmora

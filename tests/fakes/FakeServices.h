@@ -1,0 +1,53 @@
+#pragma once
+// A Services object made of fakes, with the data folder in a temporary folder of the test's.
+// The typed pointers reach the fakes for scripting and for looking at what was recorded.
+#include <QString>
+#include <memory>
+
+#include "fakes/FakeDialogService.h"
+#include "platform/Services.h"
+
+namespace velmora {
+
+class FakeInstanceLock : public InstanceLock {
+public:
+    bool HeldByAnotherInstance() override { return heldElsewhere; }
+    bool Acquire() override {
+        ++acquireCount;
+        held = true;
+        return true;
+    }
+    void Release() override {
+        ++releaseCount;
+        held = false;
+    }
+    bool heldElsewhere = false;
+    bool held = false;
+    int acquireCount = 0;
+    int releaseCount = 0;
+};
+
+class FakeSoundService : public SoundService {
+public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeIconService : public IconService {
+public:
+    QIcon ApplicationIcon() override;
+    QIcon ClosedFolderIcon() override;
+    QIcon OpenFolderIcon() override;
+};
+
+struct FakeServices {
+    // folder: program and data folder (ends in '/' or not).
+    explicit FakeServices(const QString& folder);
+
+    Services services;
+    FakeInstanceLock* instanceLock;
+    FakeDialogService* dialogs;
+    FakeSoundService* sound;
+};
+
+} // namespace velmora
