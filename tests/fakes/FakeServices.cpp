@@ -32,6 +32,18 @@ FakeServices::FakeServices(const QString& folder) {
     sound = soundService.get();
     services.sound = std::move(soundService);
     services.icons = std::make_unique<FakeIconService>();
+    auto shellService = std::make_unique<FakeShellService>();
+    shell = shellService.get();
+    services.shell = std::move(shellService);
+    auto clipboardService = std::make_unique<FakeClipboardService>();
+    clipboard = clipboardService.get();
+    services.clipboard = std::move(clipboardService);
+    auto registryService = std::make_unique<FakeRegistryService>();
+    registry = registryService.get();
+    services.registry = std::move(registryService);
+    auto helpService = std::make_unique<FakeHelpService>();
+    help = helpService.get();
+    services.help = std::move(helpService);
 }
 
 } // namespace velmora

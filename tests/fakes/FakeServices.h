@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fakes/FakeDialogService.h"
+#include "fakes/FakePlatformServices.h"
 #include "platform/Services.h"
 
 namespace velmora {
@@ -48,6 +49,10 @@ struct FakeServices {
     FakeInstanceLock* instanceLock;
     FakeDialogService* dialogs;
     FakeSoundService* sound;
+    FakeShellService* shell;
+    FakeClipboardService* clipboard;
+    FakeRegistryService* registry;
+    FakeHelpService* help;
 };
 
 } // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+// Recording fakes of the shell, clipboard, registry and help services.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ClipboardService.h"
+#include "platform/HelpService.h"
+#include "platform/RegistryService.h"
+#include "platform/ShellService.h"
+
+namespace velmora {
+
+struct ShellCall {
+    std::string file;
+    std::string parameters;
+    std::string workingFolder;
+};
+
+class FakeShellService : public ShellService {
+public:
+    bool Execute(const std::string& file, const std::string& parameters,
+                 const std::string& workingFolder) override {
+        calls.push_back({file, parameters, workingFolder});
+        return succeed;
+    }
+    std::vector<ShellCall> calls;
+    bool succeed = true;
+};
+
+// An in-memory clipboard; `available` false plays a clipboard that another program holds.
+class FakeClipboardService : public ClipboardService {
+    Q_OBJECT
+public:
+    bool SetFormats(const Formats& formats) override;
+    bool HasFormat(const QString& mimeType) const override;
+    std::optional<QByteArray> Data(const QString& mimeType) const override;
+    // Another program puts something on the clipboard.
+    void SetFromOutside(const Formats& formats);
+
+    Formats content;
+    bool available = true;
+    int setCount = 0;
+};
+
+class FakeRegistryService : public RegistryService {
+public:
+    RegistryValue ReadCurrentUserValue(const std::string& keyPath,
+                                       const std::string& valueName) override {
+        reads.push_back(keyPath + "\\" + valueName);
+        auto it = values.find(keyPath + "\\" + valueName);
+        if (it == values.end()) {
+            return {};
+        }
+        return it->second;
+    }
+    // "key\\value" -> value
+    std::map<std::string, RegistryValue> values;
+    std::vector<std::string> reads;
+};
+
+struct HelpCall {
+    QWidget* owner = nullptr;
+    QString helpFile;
+    int topic = -1; // -1: the topic finder
+};
+
+class FakeHelpService : public HelpService {
+public:
+    void OpenFinder(QWidget* owner, const QString& helpFile) override {
+        calls.push_back({owner, helpFile, -1});
+    }
+    void OpenTopic(QWidget* owner, const QString& helpFile, int topic) override {
+        calls.push_back({owner, helpFile, topic});
+    }
+    std::vector<HelpCall> calls;
+};
+
+} // namespace velmora
