@@ -1,7 +1,28 @@
-// Program entry.
-#include <QApplication>
+// Program entry: the application, the services, the main window and the event loop.
+#include <QMessageBox>
+#include <exception>
+
+#include "app/DesktopServicesFactory.h"
+#include "app/Main.h"
+#include "app/VelmoraApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    velmora::VelmoraApplication app(argc, argv);
+    try {
+        velmora::Services services =
+            velmora::BuildDesktopServices(QCoreApplication::applicationDirPath());
+        app.SetErrorReporter([&services](const QString& text) {
+            velmora::ShowApplicationError(*services.dialogs, nullptr, text);
+        });
+        velmora::TMainForm form(services);
+        if (!form.IsSecondInstance()) {
+            form.show();
+        }
+        int result = app.exec();
+        app.SetErrorReporter({});
+        (void)result;
+    } catch (const std::exception& e) {
+        app.ReportError(QString::fromLocal8Bit(e.what()));
+    }
     return 0;
 }

@@ -36,8 +36,8 @@ public:
 private:
     void ResetCursor();
 
-    int cursorIndex_ = -1;         // position of cursorItem_ (-1: Head)
-    TCustomItem* cursorItem_;      // last entry reached by GetItem
+    int cursorIndex_ = -1;    // position of cursorItem_ (-1: Head)
+    TCustomItem* cursorItem_; // last entry reached by GetItem
 };
 
 } // namespace velmora

@@ -67,8 +67,7 @@ std::string FolderPart(std::string_view path) {
 
 bool EndsInSeparator(std::string_view path) {
     auto last = LastSingleByte(path);
-    return last != std::string::npos && last + 1 == path.size() &&
-           path[last] == SeparatorFor(path);
+    return last != std::string::npos && last + 1 == path.size() && path[last] == SeparatorFor(path);
 }
 
 std::string WithTrailingSeparator(std::string_view path) {

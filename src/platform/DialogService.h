@@ -28,3 +28,17 @@ public:
 };
 
 } // namespace velmora
+
+namespace velmora {
+
+// The application's error box: the failure's text with a full stop appended when it does not
+// end in one, the application title as caption and the error icon.
+inline void ShowApplicationError(DialogService& dialogs, QWidget* owner, QString text) {
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x3002))) {
+        text += QLatin1Char('.');
+    }
+    dialogs.ShowMessage(owner, text, QStringLiteral("Velmora"), MessageIcon::Error,
+                        MessageButtons::Ok);
+}
+
+} // namespace velmora

@@ -35,9 +35,9 @@ TEST(FolderTree, AddFolderAsksTheViewAndCreatesAList) {
     EXPECT_EQ(rpg->Parent(), top);
     EXPECT_EQ(top->Parent(), nullptr);
     EXPECT_EQ(tree.Selected(), rpg);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"scroll Velmora", "select Velmora",
-                                                    "edit Velmora", "scroll RPG", "select RPG",
-                                                    "edit RPG"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"scroll Velmora", "select Velmora", "edit Velmora",
+                                        "scroll RPG", "select RPG", "edit RPG"}));
     EditFolderName(tree, top);
     EXPECT_EQ(view.calls.back(), "edit Velmora");
 }

@@ -19,11 +19,11 @@ TEST(CodePage, ConvertsJapaneseBothWays) {
 }
 
 TEST(CodePage, RejectsWhatCannotBeConverted) {
-    EXPECT_FALSE(Utf8ToCp932("\xED\x95\x9C"));         // Hangul 한
-    EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x98\x80"));     // an emoji
-    EXPECT_FALSE(Utf8ToCp932("\xFF"));                 // not UTF-8
-    EXPECT_FALSE(Cp932ToUtf8("\x82"));                 // a lead byte alone
-    EXPECT_FALSE(Cp932ToUtf8("\x85\x40"));             // an unassigned code
+    EXPECT_FALSE(Utf8ToCp932("\xED\x95\x9C"));     // Hangul 한
+    EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x98\x80")); // an emoji
+    EXPECT_FALSE(Utf8ToCp932("\xFF"));             // not UTF-8
+    EXPECT_FALSE(Cp932ToUtf8("\x82"));             // a lead byte alone
+    EXPECT_FALSE(Cp932ToUtf8("\x85\x40"));         // an unassigned code
     EXPECT_EQ(*Cp932ToUtf8(""), "");
 }
 

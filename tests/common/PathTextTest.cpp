@@ -22,16 +22,18 @@ struct PathCase {
 TEST(PathText, DosAndPosixForms) {
     const std::vector<PathCase> cases = {
         // DOS form
-        {"C:\\Games\\Hero\\", true, "C:\\Games\\Hero\\", "C:\\Games\\Hero\\", "C:\\Games\\", "Hero"},
+        {"C:\\Games\\Hero\\", true, "C:\\Games\\Hero\\", "C:\\Games\\Hero\\", "C:\\Games\\",
+         "Hero"},
         {"C:\\Games\\Hero", false, "C:\\Games\\Hero\\", "C:\\Games\\", "C:\\Games\\", "Hero"},
         {"D:\\Hero\\", true, "D:\\Hero\\", "D:\\Hero\\", "D:\\", "Hero"},
         {"D:\\", true, "D:\\", "D:\\", "D:\\", ""},
         {"D:", false, "D:\\", "D:", "D:\\", ""},
-        {"C:\\Games\\" + kHyo, false, "C:\\Games\\" + kHyo + "\\", "C:\\Games\\", "C:\\Games\\", kHyo},
-        {"C:\\Games\\" + kHyo + "\\", true, "C:\\Games\\" + kHyo + "\\", "C:\\Games\\" + kHyo + "\\",
-         "C:\\Games\\", kHyo},
-        {"\\\\server\\share\\Hero\\", true, "\\\\server\\share\\Hero\\", "\\\\server\\share\\Hero\\",
-         "\\\\server\\share\\", "Hero"},
+        {"C:\\Games\\" + kHyo, false, "C:\\Games\\" + kHyo + "\\", "C:\\Games\\", "C:\\Games\\",
+         kHyo},
+        {"C:\\Games\\" + kHyo + "\\", true, "C:\\Games\\" + kHyo + "\\",
+         "C:\\Games\\" + kHyo + "\\", "C:\\Games\\", kHyo},
+        {"\\\\server\\share\\Hero\\", true, "\\\\server\\share\\Hero\\",
+         "\\\\server\\share\\Hero\\", "\\\\server\\share\\", "Hero"},
         // POSIX twins
         {"/games/Hero/", true, "/games/Hero/", "/games/Hero/", "/games/", "Hero"},
         {"/games/Hero", false, "/games/Hero/", "/games/", "/games/", "Hero"},

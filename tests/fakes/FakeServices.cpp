@@ -13,9 +13,15 @@ QIcon Swatch(Qt::GlobalColor colour) {
 
 } // namespace
 
-QIcon FakeIconService::ApplicationIcon() { return Swatch(Qt::red); }
-QIcon FakeIconService::ClosedFolderIcon() { return Swatch(Qt::yellow); }
-QIcon FakeIconService::OpenFolderIcon() { return Swatch(Qt::green); }
+QIcon FakeIconService::ApplicationIcon() {
+    return Swatch(Qt::red);
+}
+QIcon FakeIconService::ClosedFolderIcon() {
+    return Swatch(Qt::yellow);
+}
+QIcon FakeIconService::OpenFolderIcon() {
+    return Swatch(Qt::green);
+}
 
 FakeServices::FakeServices(const QString& folder) {
     QString withSlash = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');

@@ -1,0 +1,19 @@
+#include "app/DesktopServicesFactory.h"
+
+#include "platform/DesktopServices.h"
+#include "platform/LinuxInstanceLock.h"
+#include "platform/QtDialogService.h"
+
+namespace velmora {
+
+Services BuildDesktopServices(const QString& programFolder) {
+    Services services;
+    services.locations = DetectAppLocations(programFolder, QStringLiteral(VELMORA_INSTALL_DATADIR));
+    services.instanceLock = std::make_unique<LinuxInstanceLock>("VELMORA_MUTEX");
+    services.dialogs = std::make_unique<QtDialogService>();
+    services.sound = std::make_unique<QtSoundService>();
+    services.icons = std::make_unique<QtIconService>();
+    return services;
+}
+
+} // namespace velmora

@@ -1,0 +1,374 @@
+#include "app/Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+
+#include "catalogue/CatalogueFile.h"
+#include "common/JapaneseFont.h"
+#include "common/QtText.h"
+
+namespace velmora {
+namespace {
+
+// On Windows this MIME type is the registered clipboard format "Velmora ItemData" itself;
+// elsewhere it names the same private format between instances of the program.
+const char* const kItemDataMime = "application/x-qt-windows-mime;value=\"Velmora ItemData\"";
+
+std::string HostPath(const QString& path) {
+    return path.toStdString();
+}
+
+} // namespace
+
+TMainForm::TMainForm(Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services) {
+    BuildControls();
+    BuildMenus();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    // The tree view goes with the window's children; the core tree must not call it afterwards.
+    tree_.SetView(nullptr);
+    tree_.SetObserver(nullptr);
+}
+
+void TMainForm::BuildControls() {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setFont(JapaneseGothicFont(9));
+    resize(713, 367);
+
+    NmlBar = new QToolBar(QStringLiteral("標準"), this);
+    NmlBar->setObjectName(QStringLiteral("NmlBar"));
+    AplBar = new QToolBar(QStringLiteral("アプリケーション"), this);
+    AplBar->setObjectName(QStringLiteral("AplBar"));
+    KemBar = new QToolBar(QStringLiteral("Kem Soft"), this);
+    KemBar->setObjectName(QStringLiteral("KemBar"));
+    for (QToolBar* bar : {NmlBar, AplBar, KemBar}) {
+        bar->setMovable(true);
+        bar->setFloatable(false);
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->hide(); // shown by the tool-bar settings
+    }
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setHandleWidth(4);
+    Splitter->setChildrenCollapsible(false);
+
+    TreeView = new CatalogueTreeView(tree_, Splitter);
+    ProjectList = new QTableView(Splitter);
+    ProjectList->setObjectName(QStringLiteral("ProjectList"));
+    projectListModel_ = new ProjectListModel(tree_, ProjectList);
+    ProjectList->setModel(projectListModel_);
+    ProjectList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ProjectList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ProjectList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ProjectList->setShowGrid(true);
+    ProjectList->setWordWrap(false);
+    ProjectList->setCornerButtonEnabled(false);
+    ProjectList->verticalHeader()->hide();
+    ProjectList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ProjectList->horizontalHeader()->setStretchLastSection(false);
+    ProjectList->horizontalHeader()->setHighlightSections(false);
+    ProjectList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ProjectList->setFont(JapaneseGothicFont(10));
+    ProjectList->verticalHeader()->setDefaultSectionSize(ProjectList->fontMetrics().height() + 4);
+    ProjectList->setColumnWidth(0, 360);
+    ProjectList->setColumnWidth(1, 150);
+    projectRows_ = std::make_unique<ProjectListController>(tree_, *ProjectList, *projectListModel_);
+
+    Splitter->addWidget(TreeView);
+    Splitter->addWidget(ProjectList);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({165, 713 - 165 - 4});
+    setCentralWidget(Splitter);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+        statusPanels_[i] = new QLabel(bar);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels_[i]->setFrameShape(QFrame::Panel);
+        statusPanels_[i]->setFrameShadow(QFrame::Sunken);
+    }
+    statusPanels_[0]->setFixedWidth(100);
+    bar->addWidget(statusPanels_[0]);
+    bar->addWidget(statusPanels_[1], 1);
+    setStatusBar(bar);
+
+    connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
+    connect(projectRows_.get(), &ProjectListController::SelectionChanged, this,
+            &TMainForm::MainMenu_EditClick);
+    if (services_.clipboard) {
+        connect(services_.clipboard.get(), &ClipboardService::Changed, this,
+                &TMainForm::MainMenu_EditClick);
+    }
+}
+
+QAction* TMainForm::AddAction(QMenu* menu, const char* objectName, const QString& caption,
+                              const QKeySequence& key) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(objectName));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+    }
+    return action;
+}
+
+void TMainForm::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    MainMenu_File = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    MainMenu_File->setObjectName(QStringLiteral("MainMenu_File"));
+    MainMenu_Exit = AddAction(MainMenu_File, "MainMenu_Exit", QStringLiteral("終了(&X)"));
+    connect(MainMenu_Exit, &QAction::triggered, this, &TMainForm::MainMenu_ExitClick);
+
+    MainMenu_Edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    MainMenu_Edit->setObjectName(QStringLiteral("MainMenu_Edit"));
+    MainMenu_OpenProjectFolder =
+        AddAction(MainMenu_Edit, "MainMenu_OpenProjectFolder",
+                  QStringLiteral("プロジェクトのフォルダを開く(&S)"), QKeySequence(Qt::Key_F9));
+    MainMenu_Edit->addSeparator();
+    MainMenu_Cut =
+        AddAction(MainMenu_Edit, "MainMenu_Cut", QStringLiteral("アイテムを切り取り(&T)"),
+                  QKeySequence(Qt::CTRL | Qt::Key_X));
+    MainMenu_Copy =
+        AddAction(MainMenu_Edit, "MainMenu_Copy", QStringLiteral("アイテムをコピー(&C)"),
+                  QKeySequence(Qt::CTRL | Qt::Key_C));
+    MainMenu_Paste =
+        AddAction(MainMenu_Edit, "MainMenu_Paste", QStringLiteral("アイテムを貼り付け(&P)"),
+                  QKeySequence(Qt::CTRL | Qt::Key_V));
+    MainMenu_Delete = AddAction(MainMenu_Edit, "MainMenu_Delete",
+                                QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
+    MainMenu_Edit->addSeparator();
+    MainMenu_SelectAll =
+        AddAction(MainMenu_Edit, "MainMenu_SelectAll", QStringLiteral("すべて選択(&A)"),
+                  QKeySequence(Qt::CTRL | Qt::Key_A));
+    MainMenu_Edit->addSeparator();
+    MainMenu_Setting =
+        AddAction(MainMenu_Edit, "MainMenu_Setting", QStringLiteral("環境設定(&S)..."));
+    connect(MainMenu_Edit, &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
+    connect(MainMenu_SelectAll, &QAction::triggered, this, [this] { projectRows_->SelectAll(); });
+
+    MainMenu_Search = bar->addMenu(QStringLiteral("検索(&R)"));
+    MainMenu_Search->setObjectName(QStringLiteral("MainMenu_Search"));
+    MainMenu_RPG2000Search =
+        AddAction(MainMenu_Search, "MainMenu_RPG2000Search",
+                  QStringLiteral("RPGツクール2000検索(&S)..."), QKeySequence(Qt::Key_F3));
+
+    MainMenu_View = bar->addMenu(QStringLiteral("表示(&V)"));
+    MainMenu_View->setObjectName(QStringLiteral("MainMenu_View"));
+    MainMenu_ToolBar = MainMenu_View->addMenu(QStringLiteral("ツールバー(&R)"));
+    MainMenu_ToolBar->setObjectName(QStringLiteral("MainMenu_ToolBar"));
+    MenuItem_NmlBar = AddAction(MainMenu_ToolBar, "MenuItem_NmlBar", QStringLiteral("標準"));
+    MenuItem_AplBar =
+        AddAction(MainMenu_ToolBar, "MenuItem_AplBar", QStringLiteral("アプリケーション"));
+    MenuItem_KemBar = AddAction(MainMenu_ToolBar, "MenuItem_KemBar", QStringLiteral("Kem Soft"));
+    for (QAction* item : {MenuItem_NmlBar, MenuItem_AplBar, MenuItem_KemBar}) {
+        item->setCheckable(true);
+    }
+    MainMenu_View->addSeparator();
+    MainMenu_Customize =
+        AddAction(MainMenu_View, "MainMenu_Customize", QStringLiteral("カスタマイズ(&C)..."));
+
+    MainMenu_Start = bar->addMenu(QStringLiteral("起動(&S)"));
+    MainMenu_Start->setObjectName(QStringLiteral("MainMenu_Start"));
+    MainMenu_GameStart = AddAction(MainMenu_Start, "MainMenu_GameStart",
+                                   QStringLiteral("ゲーム実行(&G)"), QKeySequence(Qt::Key_F5));
+    MainMenu_TestPlay =
+        AddAction(MainMenu_Start, "MainMenu_TestPlay", QStringLiteral("テストプレー(&T)"));
+    MainMenu_ThukuruExecute = AddAction(MainMenu_Start, "MainMenu_ThukuruExecute",
+                                        QStringLiteral("RPGツクールで編集(&E)"));
+
+    MainMenu_Help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    MainMenu_Help->setObjectName(QStringLiteral("MainMenu_Help"));
+    MainMenu_OpenHelp = AddAction(MainMenu_Help, "MainMenu_OpenHelp",
+                                  QStringLiteral("トピックの検索(&H)"), QKeySequence(Qt::Key_F1));
+    MainMenu_Help->addSeparator();
+    MainMenu_About =
+        AddAction(MainMenu_Help, "MainMenu_About", QStringLiteral("バージョン情報(&A)..."));
+}
+
+void TMainForm::FillTreePictures() {
+    ImageList_TreeViewIcon.clear();
+    ImageList_TreeViewIcon << services_.icons->ApplicationIcon()
+                           << services_.icons->ClosedFolderIcon()
+                           << services_.icons->OpenFolderIcon();
+    TreeView->Model().SetImageList(ImageList_TreeViewIcon);
+}
+
+void TMainForm::FormCreate() {
+    // 1-2: the single-instance guard.
+    if (services_.instanceLock->HeldByAnotherInstance()) {
+        services_.dialogs->ShowMessage(this, QStringLiteral("既に起動しています。"),
+                                       QStringLiteral("Velmora"), MessageIcon::None,
+                                       MessageButtons::Ok);
+        secondInstance_ = true;
+        // Takes effect when the event loop starts; the steps below still run.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
+        ownsInstanceLock_ = services_.instanceLock->Acquire();
+    }
+    // 3: dropped folders.
+    setAcceptDrops(true);
+    // 4: the private clipboard format.
+    itemDataFormat_ = QString::fromLatin1(kItemDataMime);
+    // 5-6: the program folder and the help file.
+    appPath_ = services_.locations.programFolder;
+    dataPath_ = services_.locations.dataFolder;
+    helpFile_ = services_.locations.helpFile;
+    // 7: the folder pictures.
+    FillTreePictures();
+    // 8: the catalogue.
+    LoadCatalogue(services_.locations.CatalogueFile());
+    MainMenu_EditClick();
+}
+
+void TMainForm::LoadCatalogue(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        ReadCatalogue(path);
+    } else {
+        BuildDefaultTree(tree_);
+    }
+    TreeView->Model().SelectionChanged(nullptr, tree_.Selected());
+    if (Folder* selected = tree_.Selected()) {
+        TreeView->Select(selected);
+        TreeView->ScrollIntoView(selected);
+    }
+    for (Folder* f : tree_.InTreeOrder()) {
+        if (f->Expanded) {
+            TreeView->expand(TreeView->Model().IndexOf(f));
+        }
+    }
+}
+
+void TMainForm::ReadCatalogue(const QString& path) {
+    CatalogueReadResult result = ReadCatalogueFile(HostPath(path), tree_);
+    if (!result.message.empty()) {
+        services_.dialogs->ShowMessage(this, ToQString(result.message), QStringLiteral("Velmora"),
+                                       MessageIcon::None, MessageButtons::Ok);
+    }
+    if (result.status == CatalogueReadStatus::HeaderRejected ||
+        result.status == CatalogueReadStatus::TreeRejected) {
+        // The file is kept aside once, so that the catalogue written at close never destroys it.
+        std::string copy = KeepRejectedCatalogue(HostPath(path));
+        if (!copy.empty()) {
+            rejectedCatalogueCopy_ = QString::fromStdString(copy);
+            services_.dialogs->ShowMessage(
+                this,
+                QStringLiteral("読み込めなかったカタログファイルを次の名前で残しました。\n%1")
+                    .arg(rejectedCatalogueCopy_),
+                QStringLiteral("Velmora"), MessageIcon::Information, MessageButtons::Ok);
+        }
+    }
+}
+
+bool TMainForm::WriteCatalogue(const QString& path) {
+    if (!WriteCatalogueFile(HostPath(path), tree_)) {
+        ShowApplicationError(*services_.dialogs, this,
+                             QStringLiteral("ファイル %1 を作成できません").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::FormClose() {
+    // 1: the catalogue.
+    if (!WriteCatalogue(services_.locations.CatalogueFile())) {
+        return false;
+    }
+    // 3: the single-instance guard.
+    if (ownsInstanceLock_) {
+        services_.instanceLock->Release();
+        ownsInstanceLock_ = false;
+    }
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (secondInstance_ || closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormClose()) {
+        event->ignore(); // the window stays open; closing again retries
+        return;
+    }
+    closed_ = true;
+    event->accept();
+}
+
+void TMainForm::MainMenu_ExitClick() {
+    close();
+}
+
+void TMainForm::MainMenu_EditClick() {
+    bool selected = projectRows_->HasSelection();
+    MainMenu_Cut->setEnabled(selected);
+    MainMenu_Copy->setEnabled(selected);
+    MainMenu_Delete->setEnabled(selected);
+    MainMenu_Paste->setEnabled(services_.clipboard &&
+                               services_.clipboard->HasFormat(itemDataFormat_));
+}
+
+void TMainForm::TreeViewChange(Folder* folder) {
+    projectRows_->ShowFolder(folder);
+}
+
+QString TMainForm::StatusPanelText(int panel) const {
+    return (panel == 0 || panel == 1) ? statusTexts_[panel] : QString();
+}
+
+void TMainForm::SetStatusPanelText(int panel, const QString& text) {
+    if (panel != 0 && panel != 1) {
+        return;
+    }
+    statusTexts_[panel] = text;
+    // A panel shows one line: the line end that follows a title is not drawn.
+    QString shown = text;
+    while (shown.endsWith(QLatin1Char('\n')) || shown.endsWith(QLatin1Char('\r'))) {
+        shown.chop(1);
+    }
+    statusPanels_[panel]->setText(shown);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        WMDropFiles(paths);
+    }
+}
+
+void TMainForm::WMDropFiles(const QStringList& paths) {
+    Q_UNUSED(paths);
+    // The project search takes dropped folders; connected with the search.
+}
+
+} // namespace velmora

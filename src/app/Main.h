@@ -1,0 +1,130 @@
+#pragma once
+// TMainForm, the program's frame: the folder tree, the project list, the status bar, the
+// docking strip with the tool bars and the main menu; the start-up and close sequences; the
+// single-instance guard; dropped folders. Each feature's logic lives in its own class, which
+// the window owns and calls from its thin event handlers.
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <memory>
+
+#include "catalogue/CatalogueTreeView.h"
+#include "catalogue/FolderTree.h"
+#include "catalogue/ProjectListController.h"
+#include "catalogue/ProjectListModel.h"
+#include "platform/Services.h"
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(Services& services, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // True when another instance was found at start-up: this one ends with the event loop's
+    // start and never writes its files.
+    bool IsSecondInstance() const { return secondInstance_; }
+
+    // The catalogue file operations of the start-up and close sequences.
+    void LoadCatalogue(const QString& path);
+    void ReadCatalogue(const QString& path);
+    // False when the file could not be written (the error has been shown).
+    bool WriteCatalogue(const QString& path);
+
+    // Menu and popup handlers.
+    void MainMenu_ExitClick();
+    void MainMenu_EditClick();
+    void TreeViewChange(Folder* folder);
+
+    // Folders dropped on the window (local paths in the order the desktop gave them).
+    void WMDropFiles(const QStringList& paths);
+
+    FolderTree& Tree() { return tree_; }
+    ProjectListController& ProjectRows() { return *projectRows_; }
+    QString AppPath() const { return appPath_; }
+    QString ItemDataFormat() const { return itemDataFormat_; }
+    QString HelpFile() const { return helpFile_; }
+    Services& GetServices() { return services_; }
+
+    // The status bar's panels, exactly as set (panel 1 shows the clicked project's title).
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanelText(int panel, const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate();
+    // False when a step failed and the close must stop.
+    bool FormClose();
+    void BuildControls();
+    void BuildMenus();
+    QAction* AddAction(QMenu* menu, const char* objectName, const QString& caption,
+                       const QKeySequence& key = {});
+    void FillTreePictures();
+
+    Services& services_;
+    bool secondInstance_ = false;
+    bool ownsInstanceLock_ = false; // MutexHandle
+    bool closed_ = false;
+    QString appPath_;
+    QString dataPath_;
+    QString itemDataFormat_;
+    QString helpFile_;
+    // The path of a catalogue file that was rejected at start-up and kept aside.
+    QString rejectedCatalogueCopy_;
+
+    FolderTree tree_;
+    QList<QIcon> ImageList_TreeViewIcon;
+
+    CatalogueTreeView* TreeView = nullptr;
+    QSplitter* Splitter = nullptr;
+    QTableView* ProjectList = nullptr;
+    ProjectListModel* projectListModel_ = nullptr;
+    std::unique_ptr<ProjectListController> projectRows_;
+    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QString statusTexts_[2];
+    QToolBar* NmlBar = nullptr;
+    QToolBar* AplBar = nullptr;
+    QToolBar* KemBar = nullptr;
+
+    QMenu* MainMenu_File = nullptr;
+    QMenu* MainMenu_Edit = nullptr;
+    QMenu* MainMenu_Search = nullptr;
+    QMenu* MainMenu_View = nullptr;
+    QMenu* MainMenu_ToolBar = nullptr;
+    QMenu* MainMenu_Start = nullptr;
+    QMenu* MainMenu_Help = nullptr;
+
+public:
+    // Menu items (reached by tests through their object names as well).
+    QAction* MainMenu_Exit = nullptr;
+    QAction* MainMenu_OpenProjectFolder = nullptr;
+    QAction* MainMenu_Cut = nullptr;
+    QAction* MainMenu_Copy = nullptr;
+    QAction* MainMenu_Paste = nullptr;
+    QAction* MainMenu_Delete = nullptr;
+    QAction* MainMenu_SelectAll = nullptr;
+    QAction* MainMenu_Setting = nullptr;
+    QAction* MainMenu_RPG2000Search = nullptr;
+    QAction* MenuItem_NmlBar = nullptr;
+    QAction* MenuItem_AplBar = nullptr;
+    QAction* MenuItem_KemBar = nullptr;
+    QAction* MainMenu_Customize = nullptr;
+    QAction* MainMenu_GameStart = nullptr;
+    QAction* MainMenu_TestPlay = nullptr;
+    QAction* MainMenu_ThukuruExecute = nullptr;
+    QAction* MainMenu_OpenHelp = nullptr;
+    QAction* MainMenu_About = nullptr;
+};
+
+} // namespace velmora

@@ -1,0 +1,179 @@
+#include "app/Main.h"
+
+#include <QAction>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "fakes/FakeServices.h"
+
+using namespace velmora;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return f.readAll();
+}
+
+// The default tree "Velmora" > "RPG" as the catalogue file stores it.
+const QByteArray kDefaultCatalogue = QByteArray::fromHex("55785508" // "UxU" 08
+                                                         "0f000000"
+                                                         "56656c6d6f72610a0d"
+                                                         "0b5250470a0d" // T=15: Velmora, TAB RPG
+                                                         "02000000"
+                                                         "1e1e"); // E=2
+
+struct MainFormFixture : ::testing::Test {
+    QTemporaryDir folder;
+    std::unique_ptr<FakeServices> fakes;
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        fakes = std::make_unique<FakeServices>(folder.path());
+    }
+    QString CataloguePath() const { return folder.filePath(QStringLiteral("data.uxu")); }
+};
+
+QString TextOf(const QList<QAction*>& actions) {
+    QStringList parts;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            parts << QStringLiteral("-");
+        } else if (a->menu() != nullptr) {
+            parts << a->text() + QStringLiteral(">");
+        } else {
+            parts << a->text() + (a->shortcut().isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" [") + a->shortcut().toString() +
+                                            QStringLiteral("]"));
+        }
+    }
+    return parts.join(QStringLiteral("|"));
+}
+
+} // namespace
+
+TEST_F(MainFormFixture, FirstStartShowsTheDefaultTree) {
+    TMainForm form(fakes->services);
+    EXPECT_FALSE(form.IsSecondInstance());
+    EXPECT_EQ(fakes->instanceLock->acquireCount, 1);
+    EXPECT_TRUE(fakes->dialogs->messages.empty());
+    FolderTree& tree = form.Tree();
+    ASSERT_EQ(tree.FolderCount(), 2);
+    Folder* top = tree.First();
+    EXPECT_EQ(top->Name, "Velmora");
+    EXPECT_EQ(top->ImageIndex, 0);
+    EXPECT_EQ(top->SelectedIndex, 0);
+    ASSERT_NE(tree.Selected(), nullptr);
+    EXPECT_EQ(tree.Selected()->Name, "RPG");
+    EXPECT_EQ(tree.Selected()->ImageIndex, 1);
+    EXPECT_EQ(tree.Selected()->SelectedIndex, 2);
+    auto* view = form.findChild<CatalogueTreeView*>(QStringLiteral("TreeView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isExpanded(view->Model().IndexOf(top)));
+    EXPECT_EQ(view->currentIndex(), view->Model().IndexOf(tree.Selected()));
+    // The pictures: the program's icon for the top folder, the open folder for the selected.
+    // The fakes draw the program's icon red, the closed folder yellow, the open folder green.
+    auto colour = [&](Folder* f) {
+        QIcon icon =
+            qvariant_cast<QIcon>(view->Model().data(view->Model().IndexOf(f), Qt::DecorationRole));
+        return QColor(icon.pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    EXPECT_EQ(colour(top), QColor(Qt::red));
+    EXPECT_EQ(colour(tree.Selected()), QColor(Qt::green));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Velmora"));
+    EXPECT_EQ(form.size(), QSize(713, 367));
+}
+
+TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
+    TMainForm form(fakes->services);
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions()) {
+        menus << a->text();
+    }
+    EXPECT_EQ(menus.join(QStringLiteral("|")),
+              QStringLiteral("ファイル(&F)|編集(&E)|検索(&R)|表示(&V)|起動(&S)|ヘルプ(&H)"));
+    const QList<QAction*> top = form.menuBar()->actions();
+    const QStringList expected = {
+        QStringLiteral("終了(&X)"),
+        QStringLiteral("プロジェクトのフォルダを開く(&S) [F9]|-|アイテムを切り取り(&T) [Ctrl+X]|"
+                       "アイテムをコピー(&C) [Ctrl+C]|アイテムを貼り付け(&P) [Ctrl+V]|"
+                       "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|-|環境設定(&S)..."),
+        QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
+        QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)..."),
+        QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)"),
+        QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),
+    };
+    ASSERT_EQ(top.size(), expected.size());
+    for (int i = 0; i < top.size(); ++i) {
+        EXPECT_EQ(TextOf(top[i]->menu()->actions()), expected[i]) << i;
+    }
+    auto* toolBars = form.findChild<QMenu*>(QStringLiteral("MainMenu_ToolBar"));
+    ASSERT_NE(toolBars, nullptr);
+    EXPECT_EQ(TextOf(toolBars->actions()), QStringLiteral("標準|アプリケーション|Kem Soft"));
+}
+
+TEST_F(MainFormFixture, SecondInstanceSaysSoAndWritesNothing) {
+    fakes->instanceLock->heldElsewhere = true;
+    {
+        TMainForm form(fakes->services);
+        EXPECT_TRUE(form.IsSecondInstance());
+        ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
+        const RecordedMessage& m = fakes->dialogs->messages[0];
+        EXPECT_EQ(m.text, QStringLiteral("既に起動しています。"));
+        EXPECT_EQ(m.caption, QStringLiteral("Velmora"));
+        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+        EXPECT_EQ(m.owner, &form);
+        EXPECT_EQ(fakes->instanceLock->acquireCount, 0);
+        form.close();
+    }
+    EXPECT_FALSE(QFile::exists(CataloguePath()));
+    EXPECT_EQ(fakes->instanceLock->releaseCount, 0);
+}
+
+TEST_F(MainFormFixture, CloseWritesTheCatalogueThenReleasesTheLock) {
+    TMainForm form(fakes->services);
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
+    EXPECT_EQ(fakes->instanceLock->releaseCount, 1);
+    EXPECT_FALSE(fakes->instanceLock->held);
+}
+
+TEST_F(MainFormFixture, CloseThatCannotWriteStaysOpenAndRetries) {
+    TMainForm form(fakes->services);
+    form.show();
+    // A folder where the file should be: no user, root included, can replace it.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("data.uxu")));
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
+    const RecordedMessage& m = fakes->dialogs->messages[0];
+    EXPECT_EQ(m.text, QStringLiteral("ファイル %1 を作成できません.").arg(CataloguePath()));
+    EXPECT_EQ(m.caption, QStringLiteral("Velmora"));
+    EXPECT_EQ(m.icon, MessageIcon::Error);
+    EXPECT_EQ(fakes->instanceLock->releaseCount, 0);
+    EXPECT_TRUE(fakes->instanceLock->held);
+
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("data.uxu")));
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
+    EXPECT_EQ(fakes->instanceLock->releaseCount, 1);
+}
+
+TEST_F(MainFormFixture, ExitItemRunsTheSameClose) {
+    TMainForm form(fakes->services);
+    form.show();
+    form.MainMenu_Exit->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
+}
