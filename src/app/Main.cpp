@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/ProjectOrder.h"
 #include "common/JapaneseFont.h"
 #include "common/QtText.h"
 
@@ -33,6 +34,7 @@ TMainForm::TMainForm(Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services) {
     BuildControls();
     BuildMenus();
+    BuildListPopup();
     FormCreate();
 }
 
@@ -111,6 +113,16 @@ void TMainForm::BuildControls() {
     setStatusBar(bar);
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
+    folderEditing_ = std::make_unique<FolderEditing>(*TreeView, *services_.dialogs, this);
+    ProjectList->viewport()->installEventFilter(this);
+    ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        ListView_PopupMenuPopup();
+        listPopup_->popup(ProjectList->viewport()->mapToGlobal(p));
+    });
+    ProjectList->horizontalHeader()->setSectionsClickable(true);
+    connect(ProjectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TMainForm::ProjectListColumnClick);
     connect(projectRows_.get(), &ProjectListController::SelectionChanged, this,
             &TMainForm::MainMenu_EditClick);
     if (services_.clipboard) {
@@ -202,6 +214,36 @@ void TMainForm::BuildMenus() {
     MainMenu_Help->addSeparator();
     MainMenu_About =
         AddAction(MainMenu_Help, "MainMenu_About", QStringLiteral("バージョン情報(&A)..."));
+}
+
+void TMainForm::BuildListPopup() {
+    listPopup_ = new QMenu(ProjectList);
+    listPopup_->setObjectName(QStringLiteral("ListView_PopupMenu"));
+    // The popup shows the same keys as the main menu, whose items carry them out; here they
+    // act only while the popup itself is open.
+    auto add = [this](const char* name, const QString& caption, const QKeySequence& key = {}) {
+        QAction* action = AddAction(listPopup_, name, caption, key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    ListPop_OpenProjectFolder =
+        add("ListPop_OpenProjectFolder", QStringLiteral("プロジェクトのフォルダを開く(&F)"));
+    listPopup_->addSeparator();
+    ListPop_GameStart =
+        add("ListPop_GameStart", QStringLiteral("ゲーム実行(&G)"), QKeySequence(Qt::Key_F5));
+    ListPop_TestPlay = add("ListPop_TestPlay", QStringLiteral("テストプレー(&T)"));
+    ListPop_ThukuruExecute = add("ListPop_ThukuruExecute", QStringLiteral("RPGツクールで編集(&E)"));
+    listPopup_->addSeparator();
+    ListPop_Cut = add("ListPop_Cut", QStringLiteral("アイテムを切り取り(&T)"),
+                      QKeySequence(Qt::CTRL | Qt::Key_X));
+    ListPop_Copy = add("ListPop_Copy", QStringLiteral("アイテムをコピー(&C)"),
+                       QKeySequence(Qt::CTRL | Qt::Key_C));
+    ListPop_Paste = add("ListPop_Paste", QStringLiteral("アイテムを貼り付け(&P)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_V));
+    ListPop_Delete =
+        add("ListPop_Delete", QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
+    listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
+    connect(listPopup_, &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
 
 void TMainForm::FillTreePictures() {
@@ -317,13 +359,100 @@ void TMainForm::MainMenu_ExitClick() {
     close();
 }
 
-void TMainForm::MainMenu_EditClick() {
+void TMainForm::UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove) {
     bool selected = projectRows_->HasSelection();
-    MainMenu_Cut->setEnabled(selected);
-    MainMenu_Copy->setEnabled(selected);
-    MainMenu_Delete->setEnabled(selected);
-    MainMenu_Paste->setEnabled(services_.clipboard &&
-                               services_.clipboard->HasFormat(itemDataFormat_));
+    cut->setEnabled(selected);
+    copy->setEnabled(selected);
+    remove->setEnabled(selected);
+    paste->setEnabled(services_.clipboard && services_.clipboard->HasFormat(itemDataFormat_));
+}
+
+void TMainForm::MainMenu_EditClick() {
+    // Also kept current on every selection and clipboard change, so that a shortcut key obeys
+    // the same rule as the opened menu.
+    UpdateEntryCommands(MainMenu_Cut, MainMenu_Copy, MainMenu_Paste, MainMenu_Delete);
+    if (listPopup_ != nullptr) {
+        ListView_PopupMenuPopup();
+    }
+}
+
+void TMainForm::ListView_PopupMenuPopup() {
+    UpdateEntryCommands(ListPop_Cut, ListPop_Copy, ListPop_Paste, ListPop_Delete);
+}
+
+void TMainForm::ApplyDblClickDefault(int action) {
+    switch (action) {
+    case 0:
+        listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
+        break;
+    case 1:
+        listPopup_->setDefaultAction(ListPop_GameStart);
+        break;
+    case 2:
+        listPopup_->setDefaultAction(ListPop_ThukuruExecute);
+        break;
+    default:
+        listPopup_->setDefaultAction(nullptr);
+        break;
+    }
+}
+
+void TMainForm::ProjectListClick() {
+    int focused = projectRows_->FocusedRow();
+    if (focused < 0) {
+        return;
+    }
+    TCustomItem* entry = projectRows_->EntryAt(focused);
+    std::string title = entry != nullptr ? entry->GetField(1) : std::string();
+    SetStatusPanelText(1, ToQString(title) + QStringLiteral("\r\n"));
+}
+
+void TMainForm::ProjectListDblClick() {
+    switch (dblClickAction_) {
+    case 0:
+        OpenProjectFolder();
+        break;
+    case 1:
+        GameStart();
+        break;
+    case 2:
+        TukuruExecute();
+        break;
+    case 3:
+        break; // "何もしない": nothing, and nothing shown
+    default:
+        services_.dialogs->ShowMessage(this, QStringLiteral("Not found be specified action"),
+                                       QStringLiteral("ProjectListDblClick()"), MessageIcon::None,
+                                       MessageButtons::Ok);
+        break;
+    }
+}
+
+void TMainForm::ProjectListColumnClick(int column) {
+    if (column != 0 && column != 1) {
+        return;
+    }
+    Folder* folder = tree_.Selected();
+    if (folder != nullptr && folder->Items() != nullptr) {
+        int tag = columnTags_[column];
+        SortEntries(*folder->Items(), column, tag);
+        ProjectList->horizontalHeader()->setSortIndicatorShown(true);
+        ProjectList->horizontalHeader()->setSortIndicator(column, tag != 0 ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder);
+        projectRows_->Repaint();
+    }
+    columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (ProjectList != nullptr && watched == ProjectList->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            ProjectListClick();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            ProjectListDblClick();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::TreeViewChange(Folder* folder) {

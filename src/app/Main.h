@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "catalogue/CatalogueTreeView.h"
+#include "catalogue/FolderEditing.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectListController.h"
 #include "catalogue/ProjectListModel.h"
@@ -41,7 +42,22 @@ public:
     // Menu and popup handlers.
     void MainMenu_ExitClick();
     void MainMenu_EditClick();
+    void ListView_PopupMenuPopup();
     void TreeViewChange(Folder* folder);
+    void ProjectListClick();
+    void ProjectListDblClick();
+    void ProjectListColumnClick(int column);
+    // Makes the popup's item that matches the double-click action its default item.
+    void ApplyDblClickDefault(int action);
+    // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.
+    int DblClickAction() const { return dblClickAction_; }
+    void SetDblClickAction(int action) { dblClickAction_ = action; }
+
+    // The launch commands, on the focused row of the project list.
+    void OpenProjectFolder();
+    void GameStart();
+    void TestPlay();
+    void TukuruExecute();
 
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
@@ -57,7 +73,14 @@ public:
     QString StatusPanelText(int panel) const;
     void SetStatusPanelText(int panel, const QString& text);
 
+    FolderEditing& FolderEditor() { return *folderEditing_; }
+    QMenu* ListView_PopupMenu() const { return listPopup_; }
+    int ColumnTag(int column) const {
+        return (column == 0 || column == 1) ? columnTags_[column] : 0;
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -71,6 +94,8 @@ private:
     QAction* AddAction(QMenu* menu, const char* objectName, const QString& caption,
                        const QKeySequence& key = {});
     void FillTreePictures();
+    void BuildListPopup();
+    void UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove);
 
     Services& services_;
     bool secondInstance_ = false;
@@ -91,6 +116,10 @@ private:
     QTableView* ProjectList = nullptr;
     ProjectListModel* projectListModel_ = nullptr;
     std::unique_ptr<ProjectListController> projectRows_;
+    std::unique_ptr<FolderEditing> folderEditing_;
+    QMenu* listPopup_ = nullptr;
+    int columnTags_[2] = {2, 4};
+    int dblClickAction_ = 0;
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;
@@ -125,6 +154,14 @@ public:
     QAction* MainMenu_ThukuruExecute = nullptr;
     QAction* MainMenu_OpenHelp = nullptr;
     QAction* MainMenu_About = nullptr;
+    QAction* ListPop_OpenProjectFolder = nullptr;
+    QAction* ListPop_GameStart = nullptr;
+    QAction* ListPop_TestPlay = nullptr;
+    QAction* ListPop_ThukuruExecute = nullptr;
+    QAction* ListPop_Cut = nullptr;
+    QAction* ListPop_Copy = nullptr;
+    QAction* ListPop_Paste = nullptr;
+    QAction* ListPop_Delete = nullptr;
 };
 
 } // namespace velmora

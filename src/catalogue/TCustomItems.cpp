@@ -1,5 +1,8 @@
 #include "catalogue/TCustomItems.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace velmora {
 
 TCustomItems::TCustomItems() : Tail(&Head), cursorItem_(&Head) {}
@@ -77,6 +80,25 @@ void TCustomItems::Clear() {
     Head.Next = nullptr;
     Tail = &Head;
     Count = 0;
+    ResetCursor();
+}
+
+void TCustomItems::StableSort(
+    const std::function<bool(const TCustomItem&, const TCustomItem&)>& before) {
+    std::vector<TCustomItem*> entries;
+    entries.reserve(static_cast<size_t>(Count));
+    for (TCustomItem* item = Head.Next; item != nullptr; item = item->Next) {
+        entries.push_back(item);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const TCustomItem* a, const TCustomItem* b) { return before(*a, *b); });
+    TCustomItem* previous = &Head;
+    for (TCustomItem* item : entries) {
+        previous->Next = item;
+        previous = item;
+    }
+    previous->Next = nullptr;
+    Tail = previous;
     ResetCursor();
 }
 

@@ -6,6 +6,7 @@
 // that asking for rows in order (as a list view does while painting or scrolling) costs one
 // step per row instead of a walk from the front. Every change of the list resets the cursor.
 #include <cstdint>
+#include <functional>
 
 #include "catalogue/TCustomItem.h"
 
@@ -28,6 +29,8 @@ public:
     TCustomItem* GetItem(int index);
     // Destroys every entry; the list becomes empty.
     void Clear();
+    // Reorders the entries by `before` (a strict weak order), keeping the order of equal ones.
+    void StableSort(const std::function<bool(const TCustomItem&, const TCustomItem&)>& before);
 
     TCustomItem Head;
     TCustomItem* Tail;
