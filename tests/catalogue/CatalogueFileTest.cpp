@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -555,7 +557,9 @@ TEST(CatalogueFile, DeepTreeOnASmallStack) {
     run.depth = 4000;
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+    // Small enough that one frame per level would overflow it at this depth.
+    const size_t stackSize = std::max<size_t>(32 * 1024, PTHREAD_STACK_MIN);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, RunDeepTree, &run), 0);
     pthread_join(thread, nullptr);
