@@ -309,6 +309,15 @@ void TextToEntries(FolderTree& tree, std::string_view entryText) {
     }
 }
 
+bool CanStoreFolderName(std::string_view name) {
+    return name.find_first_of(std::string_view("\n\x0B\r\0", 4)) == std::string_view::npos &&
+           (name.empty() || name.front() != kTab);
+}
+
+bool CanStoreField(std::string_view field) {
+    return field.find_first_of(std::string_view("\x1C\x1D\x1E\0", 4)) == std::string_view::npos;
+}
+
 std::optional<std::string> CatalogueToBytes(const FolderTree& tree) {
     std::string treeText = TreeToText(tree);
     std::string entryText = EntriesToText(tree);

@@ -227,6 +227,54 @@ TEST(CatalogueFile, EntryBlocks) {
     }
 }
 
+TEST(CatalogueFile, TextsThatCannotBeStored) {
+    struct Case {
+        std::string text;
+        bool folderName;
+        bool field;
+    };
+    const std::vector<Case> cases = {
+        {"", true, true},
+        {"  Hero\x09 2", true, true},
+        {"\x95\x5C\x83\x5C", true, true}, // double-byte characters ending in 0x5C
+        {"\x09Hero", false, true},
+        {"a\x0A"
+         "b",
+         false, true},
+        {"a\x0D", false, true},
+        {"a\x0B", false, true},
+        {std::string("a\0b", 3), false, false},
+        {"a\x1C"
+         "b",
+         true, false},
+        {"a\x1D", true, false},
+        {"\x1E", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CanStoreFolderName(c.text), c.folderName) << c.text;
+        EXPECT_EQ(CanStoreField(c.text), c.field) << c.text;
+        // What passes the check survives the file.
+        FolderTree tree;
+        Folder* folder = AddFolder(tree, nullptr, c.folderName ? c.text : "F");
+        AddFolder(tree, nullptr, "Next");
+        AddEntry(folder, {c.field ? c.text : "f", "t"});
+        FolderTree read;
+        ASSERT_EQ(ReadCatalogueBytes(CatalogueToBytes(tree).value(), read).status,
+                  CatalogueReadStatus::Read);
+        EXPECT_EQ(DescribeCatalogue(read), DescribeCatalogue(tree)) << c.text;
+        // And what fails it would not.
+        if (!c.folderName || !c.field) {
+            FolderTree bad;
+            Folder* badFolder = AddFolder(bad, nullptr, c.text);
+            AddFolder(bad, nullptr, "Next");
+            AddEntry(badFolder, {c.text, "t"});
+            FolderTree badRead;
+            ReadCatalogueBytes(CatalogueToBytes(bad).value(), badRead);
+            EXPECT_NE(DescribeCatalogue(badRead), DescribeCatalogue(bad)) << c.text;
+        }
+    }
+}
+
 TEST(CatalogueFile, EntryTextsThatTheProgramNeverWrites) {
     struct Case {
         std::string entryText;
