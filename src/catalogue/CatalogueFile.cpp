@@ -309,6 +309,15 @@ void TextToEntries(FolderTree& tree, std::string_view entryText) {
     }
 }
 
+bool CanStoreFolderName(std::string_view name) {
+    return name.find_first_of(std::string_view("\n\x0B\r\0", 4)) == std::string_view::npos &&
+           (name.empty() || name.front() != kTab);
+}
+
+bool CanStoreField(std::string_view field) {
+    return field.find_first_of(std::string_view("\x1C\x1D\x1E\0", 4)) == std::string_view::npos;
+}
+
 std::optional<std::string> CatalogueToBytes(const FolderTree& tree) {
     std::string treeText = TreeToText(tree);
     std::string entryText = EntriesToText(tree);
@@ -411,8 +420,8 @@ std::string KeepRejectedCatalogue(const std::string& hostPath) {
         if (attempt > 1) {
             candidate += "-" + std::to_string(attempt);
         }
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        info.st_mode & 0777);
+        int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;

@@ -60,6 +60,14 @@ std::string ItemsToText(const TCustomItems& items);
 // Appends the block's entries to the list.
 void TextToItems(TCustomItems& items, std::string_view block);
 
+// The format has no escape. A folder name holding a line end, 0x0B or a zero byte, or starting
+// with a TAB, and a field holding 0x1C, 0x1D, 0x1E or a zero byte, would come back from the file
+// as other folders or entries (and shift every later folder's entries). Windows file names
+// cannot hold these bytes, but POSIX names can: whoever takes a name or field into the
+// catalogue checks it here first.
+bool CanStoreFolderName(std::string_view name);
+bool CanStoreField(std::string_view field);
+
 // The whole file; nullopt when a text is too long for its 32-bit length field.
 std::optional<std::string> CatalogueToBytes(const FolderTree& tree);
 
