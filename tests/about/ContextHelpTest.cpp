@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -106,10 +106,9 @@ TEST(ContextHelpTest, F1OpensTheTopicOfTheFocusedControlsSurroundings) {
     test.EditOn(1)->setFocus();
     ASSERT_EQ(test.dialog.focusWidget(), test.EditOn(1));
 
-    auto shortcuts = test.dialog.findChildren<QShortcut*>();
-    ASSERT_EQ(shortcuts.size(), 1);
-    EXPECT_EQ(shortcuts[0]->key(), QKeySequence(Qt::Key_F1));
-    emit shortcuts[0]->activated();
+    test.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&test.dialog));
+    QTest::keyClick(test.EditOn(1), Qt::Key_F1);
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0].owner, &test.dialog);
     EXPECT_EQ(help.calls[0].helpFile, QStringLiteral("/opt/velmora/Velmora.hlp"));
@@ -119,7 +118,10 @@ TEST(ContextHelpTest, F1OpensTheTopicOfTheFocusedControlsSurroundings) {
     FakeHelpService quiet;
     TestDialog bare;
     InstallContextHelp(&bare.dialog, quiet, QStringLiteral("Velmora.hlp"));
-    emit bare.dialog.findChild<QShortcut*>()->activated();
+    bare.dialog.show();
+    bare.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bare.dialog));
+    QTest::keyClick(bare.EditOn(0), Qt::Key_F1);
     EXPECT_TRUE(quiet.calls.empty());
 }
 
