@@ -1,0 +1,29 @@
+#pragma once
+// The help service of the desktop program: one help window for the whole run, made on first
+// use, that lives on after the window that asked for it has closed.
+#include <memory>
+
+#include "platform/HelpService.h"
+
+namespace velmora {
+
+class HelpWindow;
+
+class HelpViewerService : public HelpService {
+public:
+    HelpViewerService();
+    ~HelpViewerService() override;
+
+    void OpenFinder(QWidget* owner, const QString& helpFile) override;
+    void OpenTopic(QWidget* owner, const QString& helpFile, int topic) override;
+
+    // The window, once a help request has made it; nullptr before.
+    HelpWindow* Window() const { return window_.get(); }
+
+private:
+    HelpWindow& WindowFor(QWidget* owner);
+
+    std::unique_ptr<HelpWindow> window_;
+};
+
+} // namespace velmora
