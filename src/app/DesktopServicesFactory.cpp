@@ -1,5 +1,6 @@
 #include "app/DesktopServicesFactory.h"
 
+#include "about/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/QtDialogService.h"
@@ -13,6 +14,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.dialogs = std::make_unique<QtDialogService>();
     services.sound = std::make_unique<QtSoundService>();
     services.icons = std::make_unique<QtIconService>();
+    services.help = std::make_unique<HelpViewerService>();
     return services;
 }
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 
+#include "about/AboutSoftware.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "common/JapaneseFont.h"
@@ -211,9 +212,11 @@ void TMainForm::BuildMenus() {
     MainMenu_Help->setObjectName(QStringLiteral("MainMenu_Help"));
     MainMenu_OpenHelp = AddAction(MainMenu_Help, "MainMenu_OpenHelp",
                                   QStringLiteral("トピックの検索(&H)"), QKeySequence(Qt::Key_F1));
+    connect(MainMenu_OpenHelp, &QAction::triggered, this, &TMainForm::OpenHelp);
     MainMenu_Help->addSeparator();
     MainMenu_About =
         AddAction(MainMenu_Help, "MainMenu_About", QStringLiteral("バージョン情報(&A)..."));
+    connect(MainMenu_About, &QAction::triggered, this, &TMainForm::AboutSoftware);
 }
 
 void TMainForm::BuildListPopup() {
@@ -357,6 +360,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::MainMenu_ExitClick() {
     close();
+}
+
+void TMainForm::OpenHelp() {
+    if (services_.help) {
+        services_.help->OpenFinder(this, helpFile_);
+    }
+}
+
+void TMainForm::AboutSoftware() {
+    velmora::AboutSoftware(services_, this);
 }
 
 void TMainForm::UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove) {

@@ -41,6 +41,8 @@ public:
 
     // Menu and popup handlers.
     void MainMenu_ExitClick();
+    void OpenHelp();
+    void AboutSoftware();
     void MainMenu_EditClick();
     void ListView_PopupMenuPopup();
     void TreeViewChange(Folder* folder);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "fakes/FakeServices.h"
@@ -176,4 +177,16 @@ TEST_F(MainFormFixture, ExitItemRunsTheSameClose) {
     form.MainMenu_Exit->trigger();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
+}
+
+TEST_F(MainFormFixture, F1OpensTheTopicFinder) {
+    TMainForm form(fakes->services);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(&form, Qt::Key_F1);
+    ASSERT_EQ(fakes->help->calls.size(), 1u);
+    EXPECT_EQ(fakes->help->calls[0].topic, -1); // the finder, not a numbered topic
+    EXPECT_EQ(fakes->help->calls[0].helpFile, form.HelpFile());
+    EXPECT_EQ(fakes->help->calls[0].owner, &form);
+    EXPECT_TRUE(form.HelpFile().endsWith(QStringLiteral("/Velmora.hlp")));
 }
