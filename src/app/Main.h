@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "catalogue/CatalogueTreeView.h"
+#include "catalogue/EntryTransfer.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectListController.h"
 #include "catalogue/ProjectListModel.h"
@@ -42,6 +43,12 @@ public:
     void MainMenu_ExitClick();
     void MainMenu_EditClick();
     void TreeViewChange(Folder* folder);
+
+    // Entry transfer through the clipboard (Edit menu and list popup).
+    void ListView_Cut();
+    void ListView_Copy();
+    void ListView_Paste();
+    void ListView_Delete();
 
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
@@ -91,6 +98,7 @@ private:
     QTableView* ProjectList = nullptr;
     ProjectListModel* projectListModel_ = nullptr;
     std::unique_ptr<ProjectListController> projectRows_;
+    std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;
