@@ -3,6 +3,7 @@
 #include "about/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
+#include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
 
 namespace velmora {
@@ -15,6 +16,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.sound = std::make_unique<QtSoundService>();
     services.icons = std::make_unique<QtIconService>();
     services.help = std::make_unique<HelpViewerService>();
+    services.clipboard = std::make_unique<QtClipboardService>();
     return services;
 }
 

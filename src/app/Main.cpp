@@ -177,6 +177,10 @@ void TMainForm::BuildMenus() {
         AddAction(MainMenu_Edit, "MainMenu_Setting", QStringLiteral("環境設定(&S)..."));
     connect(MainMenu_Edit, &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(MainMenu_SelectAll, &QAction::triggered, this, [this] { projectRows_->SelectAll(); });
+    connect(MainMenu_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
+    connect(MainMenu_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
+    connect(MainMenu_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
+    connect(MainMenu_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
 
     MainMenu_Search = bar->addMenu(QStringLiteral("検索(&R)"));
     MainMenu_Search->setObjectName(QStringLiteral("MainMenu_Search"));
@@ -246,6 +250,10 @@ void TMainForm::BuildListPopup() {
     ListPop_Delete =
         add("ListPop_Delete", QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
     listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
+    connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
+    connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
+    connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
+    connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
     connect(listPopup_, &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
 
@@ -273,6 +281,10 @@ void TMainForm::FormCreate() {
     setAcceptDrops(true);
     // 4: the private clipboard format.
     itemDataFormat_ = QString::fromLatin1(kItemDataMime);
+    if (services_.clipboard) {
+        entryTransfer_ = std::make_unique<EntryTransfer>(*projectRows_, *services_.clipboard,
+                                                         *services_.dialogs, this, itemDataFormat_);
+    }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
     dataPath_ = services_.locations.dataFolder;
@@ -397,6 +409,10 @@ void TMainForm::ApplyDblClickDefault(int action) {
     switch (action) {
     case 0:
         listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
+    connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
+    connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
+    connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
+    connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
         break;
     case 1:
         listPopup_->setDefaultAction(ListPop_GameStart);
@@ -470,6 +486,30 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::TreeViewChange(Folder* folder) {
     projectRows_->ShowFolder(folder);
+}
+
+void TMainForm::ListView_Cut() {
+    if (entryTransfer_) {
+        entryTransfer_->ListView_Cut();
+    }
+}
+
+void TMainForm::ListView_Copy() {
+    if (entryTransfer_) {
+        entryTransfer_->ListView_Copy();
+    }
+}
+
+void TMainForm::ListView_Paste() {
+    if (entryTransfer_) {
+        entryTransfer_->ListView_Paste();
+    }
+}
+
+void TMainForm::ListView_Delete() {
+    if (entryTransfer_) {
+        entryTransfer_->ListView_Delete();
+    }
 }
 
 QString TMainForm::StatusPanelText(int panel) const {

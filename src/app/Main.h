@@ -13,6 +13,7 @@
 
 #include "catalogue/CatalogueTreeView.h"
 #include "catalogue/FolderEditing.h"
+#include "catalogue/EntryTransfer.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectListController.h"
 #include "catalogue/ProjectListModel.h"
@@ -60,6 +61,12 @@ public:
     void GameStart();
     void TestPlay();
     void TukuruExecute();
+
+    // Entry transfer through the clipboard (Edit menu and list popup).
+    void ListView_Cut();
+    void ListView_Copy();
+    void ListView_Paste();
+    void ListView_Delete();
 
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
@@ -122,6 +129,7 @@ private:
     QMenu* listPopup_ = nullptr;
     int columnTags_[2] = {2, 4};
     int dblClickAction_ = 0;
+    std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;

@@ -1,0 +1,48 @@
+#pragma once
+// Cut, Copy, Paste and Delete of the selected folder's entries. Entries travel on the clipboard
+// in the private format (field 0 and field 1 of each entry) together with a plain-text list of
+// their paths for other programs. Only catalogue entries are removed, never project folders.
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+class ClipboardService;
+class DialogService;
+class ProjectListController;
+
+class EntryTransfer {
+public:
+    EntryTransfer(ProjectListController& rows, ClipboardService& clipboard, DialogService& dialogs,
+                  QWidget* owner, QString itemDataFormat);
+
+    // Copies the selected entries, then removes them, without asking. Entries that could not
+    // be put on the clipboard are kept.
+    void ListView_Cut();
+    // Puts the selected entries on the clipboard in both forms.
+    void ListView_Copy();
+    // Inserts the entries of a private block after the first selected row, or appends them.
+    void ListView_Paste();
+    // Asks, then removes the selected entries.
+    void ListView_Delete();
+
+    // The clipboard offers the private format.
+    bool CanPaste() const;
+
+    // The plain-text companion's MIME type: the desktop's text, UTF-8.
+    static QString PlainTextFormat();
+
+private:
+    // False when nothing reached the clipboard.
+    bool CopySelectedEntries(const QString& caption);
+    void ShowClipboardOpenError(const QString& caption);
+
+    ProjectListController& rows_;
+    ClipboardService& clipboard_;
+    DialogService& dialogs_;
+    QWidget* owner_;
+    QString itemDataFormat_;
+};
+
+} // namespace velmora
