@@ -17,12 +17,18 @@ std::vector<std::string> Describe(const velmora::FolderTree& tree) {
         if (folder->Items() == nullptr) {
             std::abort(); // a folder without its list
         }
+        if (!velmora::CanStoreFolderName(folder->Name)) {
+            std::abort(); // read, but could not be written back as it is
+        }
         lines.push_back(std::to_string(folder->Depth()) + ":" + folder->Name);
         int count = 0;
         for (const velmora::TCustomItem* item = folder->Items()->Head.Next; item != nullptr;
              item = item->Next, ++count) {
             std::string entry = " ";
             for (const std::string& field : item->Fields) {
+                if (!velmora::CanStoreField(field)) {
+                    std::abort();
+                }
                 entry += "[" + field + "]";
             }
             lines.push_back(entry);

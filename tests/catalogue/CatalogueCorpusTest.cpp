@@ -32,6 +32,14 @@ TEST(CatalogueCorpus, EverySeedReadsSoundlyAndRoundTrips) {
             }
             EXPECT_TRUE(result.message.empty());
             std::vector<std::string> first = catalogue_test::DescribeCatalogue(tree);
+            for (Folder* f : tree.InTreeOrder()) {
+                EXPECT_TRUE(CanStoreFolderName(f->Name)) << f->Name;
+                for (const TCustomItem* item = f->Items()->Head.Next; item; item = item->Next) {
+                    for (const std::string& field : item->Fields) {
+                        EXPECT_TRUE(CanStoreField(field)) << field;
+                    }
+                }
+            }
             if (Folder* top = tree.First()) {
                 EXPECT_TRUE(tree.Contains(tree.Selected()));
                 EXPECT_EQ(top->ImageIndex, 0);
