@@ -4,23 +4,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "catalogue/CatalogueFile.h"
 #include "common/QtText.h"
 
 namespace velmora {
-namespace {
-
-// A name the catalogue file can hold: CP932 text without control characters (a line end or
-// a leading TAB would change the tree's shape when the file is read again).
-bool StorableName(const std::string& name) {
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 FolderEditing::FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QWidget* owner)
     : QObject(&view), view_(view), tree_(view.Tree()), dialogs_(dialogs), owner_(owner),
@@ -109,7 +96,7 @@ void FolderEditing::TreeView_Edited(Folder* folder, const QString& name) {
     std::optional<std::string> stored = FromQString(name);
     if (name.isEmpty()) {
         refusal = QStringLiteral("名前を入力して下さい。\n") + QStringLiteral("\n");
-    } else if (!stored || !StorableName(*stored)) {
+    } else if (!stored || !CanStoreFolderName(*stored)) {
         refusal = QStringLiteral("名前に使えない文字が含まれています。\n");
     } else {
         tree_.Rename(folder, *stored);
