@@ -320,8 +320,7 @@ void TMainForm::ReadCatalogue(const QString& path) {
         services_.dialogs->ShowMessage(this, ToQString(result.message), QStringLiteral("Velmora"),
                                        MessageIcon::None, MessageButtons::Ok);
     }
-    if (result.status == CatalogueReadStatus::HeaderRejected ||
-        result.status == CatalogueReadStatus::TreeRejected) {
+    if (result.Rejected() || result.status == CatalogueReadStatus::Unreadable) {
         // The file is kept aside once, so that the catalogue written at close never destroys it.
         std::string copy = KeepRejectedCatalogue(HostPath(path));
         if (!copy.empty()) {
