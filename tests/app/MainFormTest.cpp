@@ -190,3 +190,28 @@ TEST_F(MainFormFixture, F1OpensTheTopicFinder) {
     EXPECT_EQ(fakes->help->calls[0].owner, &form);
     EXPECT_TRUE(form.HelpFile().endsWith(QStringLiteral("/Velmora.hlp")));
 }
+
+TEST_F(MainFormFixture, RejectedCatalogueIsKeptAsideAndNamedOnce) {
+    const QByteArray foreign("XYZ\x07\x00\x00\x00\x00\x00\x00\x00\x00", 12);
+    {
+        QFile f(CataloguePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    TMainForm form(fakes->services);
+    ASSERT_EQ(fakes->dialogs->messages.size(), 2u);
+    EXPECT_EQ(fakes->dialogs->messages[0].text,
+              QStringLiteral("ファイル識別子が合いません。\nアプリケーション識別コードが合いません。\n"));
+    EXPECT_EQ(fakes->dialogs->messages[0].caption, QStringLiteral("Velmora"));
+    const QString kept = CataloguePath() + QStringLiteral(".rejected");
+    EXPECT_TRUE(fakes->dialogs->messages[1].text.contains(kept));
+    EXPECT_EQ(ReadAll(kept), foreign);
+    // No default folders after a rejected file; the close writes the empty catalogue and the
+    // kept copy stays.
+    EXPECT_EQ(form.Tree().FolderCount(), 0);
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(ReadAll(CataloguePath()), QByteArray("UxU\x08\0\0\0\0\0\0\0\0", 12));
+    EXPECT_EQ(ReadAll(kept), foreign);
+    EXPECT_EQ(fakes->dialogs->messages.size(), 2u);
+}
