@@ -12,8 +12,7 @@ namespace {
 
 // The blanks the Windows profile reader trims; 0x1A is the end-of-file mark of old editors.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n' ||
-           c == '\x1a';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n' || c == '\x1a';
 }
 
 char AsciiLower(char c) {
@@ -56,8 +55,8 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    std::string_view name;       // section or key name
-    std::size_t valueBegin = 0;  // key lines: the value inside the line's text
+    std::string_view name;      // section or key name
+    std::size_t valueBegin = 0; // key lines: the value inside the line's text
     std::size_t valueEnd = 0;
     std::size_t afterEquals = 0; // key lines: the offset just past the '='
 };
@@ -81,8 +80,7 @@ ParsedLine ParseLine(std::string_view text) {
         // characters (‐ is 0x81 0x5D), which must not close it.
         std::size_t close = std::string_view::npos;
         for (std::size_t i = first + 1; i < text.size(); ++i) {
-            if (codepage::IsLeadByte(static_cast<unsigned char>(text[i])) &&
-                i + 1 < text.size()) {
+            if (codepage::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
                 ++i;
             } else if (text[i] == ']') {
                 close = i;
@@ -132,7 +130,8 @@ bool ParseInteger(std::string_view text, int32_t& result) {
     if (i < text.size() && text[i] == '$') {
         hex = true;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
@@ -170,14 +169,13 @@ bool ParseInteger(std::string_view text, int32_t& result) {
 
 // A value cannot hold a line break (it would end the line and turn the rest into lines of
 // its own), and a Windows profile text ends at its first NUL.
-std::string WritableValue(std::string value) {
-    std::size_t nul = value.find('\0');
-    if (nul != std::string::npos) {
-        value.resize(nul);
-    }
+std::string WritableValue(const std::string& value) {
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
+        if (c == '\0') {
+            break;
+        }
         if (c != '\r' && c != '\n') {
             out.push_back(c);
         }
@@ -363,7 +361,7 @@ void IniFile::InsertLine(std::size_t position, std::string text) {
 }
 
 void IniFile::WriteValue(const std::string& section, const std::string& key, std::string value) {
-    value = WritableValue(std::move(value));
+    value = WritableValue(value);
     std::size_t header = FindSection(section);
     if (header == std::string::npos) {
         if (!lines_.empty() && ParseLine(lines_.back().text).kind != LineKind::Blank) {

@@ -18,22 +18,30 @@ struct WindowRect {
     int32_t Left = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+
+    bool operator==(const WindowRect&) const = default;
 };
 
 struct ListColumnWidths {
     int32_t Path = 0;  // "プロジェクトパス"
     int32_t Title = 0; // "タイトル"
+
+    bool operator==(const ListColumnWidths&) const = default;
 };
 
 struct ToolBarPlace {
     int32_t Left = 0;
     int32_t Top = 0;
+
+    bool operator==(const ToolBarPlace&) const = default;
 };
 
 struct ToolBarPlaces {
     ToolBarPlace Nml;
     ToolBarPlace Apl;
     ToolBarPlace Kem;
+
+    bool operator==(const ToolBarPlaces&) const = default;
 };
 
 struct TreeLayout {
@@ -41,6 +49,8 @@ struct TreeLayout {
     // Tree-order position of the folder to select; the caller selects it only when it lies in
     // 1 .. folder count - 1.
     int32_t Index = 0;
+
+    bool operator==(const TreeLayout&) const = default;
 };
 
 struct WindowLayout {
@@ -49,6 +59,8 @@ struct WindowLayout {
     std::optional<ToolBarPlaces> ToolBarPos;
     std::optional<ListFontValue> ListFont;
     std::optional<TreeLayout> Tree;
+
+    bool operator==(const WindowLayout&) const = default;
 };
 
 // What the window hands over at close.
@@ -60,6 +72,8 @@ struct LayoutToSave {
     ListFontValue ListFont;
     int32_t TreeIndex = 0; // position of the selected folder, 0 when none is selected
     int32_t TreeWidth = 0;
+
+    bool operator==(const LayoutToSave&) const = default;
 };
 
 // The font of a "ListView" section without font keys: "ＭＳ Ｐゴシック", the system text
@@ -71,7 +85,6 @@ WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth);
 
 // positionSwitch: the record's "position"; off erases "Position". bgColorSwitch: the record's
 // "bgcolor"; off writes white as "BGColor".
-void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch,
-                 bool bgColorSwitch);
+void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch, bool bgColorSwitch);
 
 } // namespace velmora

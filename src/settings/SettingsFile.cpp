@@ -97,8 +97,7 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
     ini.WriteString(kWine, "Locale", param.Wine.Locale);
 }
 
-bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout,
-                           IniFile& ini) {
+bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout, IniFile& ini) {
     SaveSettings(param, ini);
     WriteLayout(ini, layout, param.Setting.Position, param.Setting.UseBGColor);
     return ini.Save();

@@ -25,8 +25,7 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini);
 
 // SaveSettings, then WriteLayout with the record's "position" and "bgcolor" switches, then
 // IniFile::Save. False when the file could not be replaced; the old file is then untouched.
-bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout,
-                           IniFile& ini);
+bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout, IniFile& ini);
 
 // "<path> に書き込めません" in UTF-8, for the message box shown when the save failed; path is
 // the settings file's host path (UTF-8).

@@ -14,6 +14,8 @@ namespace velmora {
 struct stTrySetting {
     bool Use = false; // open projects with the trial edition of the editor
     std::string Path; // that edition's folder
+
+    bool operator==(const stTrySetting&) const = default;
 };
 
 struct stSettingParam {
@@ -29,11 +31,15 @@ struct stSettingParam {
     // are read. Its values are stored with the window layout, not with this record.
     ListFontBinding* ListFont = nullptr;
     stTrySetting Try;
+
+    bool operator==(const stSettingParam&) const = default;
 };
 
 struct stAplBtn_Setting {
     std::string Path; // the program, document, folder or web address the button opens
     bool Enabled = false;
+
+    bool operator==(const stAplBtn_Setting&) const = default;
 };
 
 struct stKemBarParam {
@@ -43,29 +49,39 @@ struct stKemBarParam {
     std::string HarPath;
     std::string TamPath;
     std::string SorPath;
+
+    bool operator==(const stKemBarParam&) const = default;
 };
 
 struct stAplBarParam {
     bool Visible = false;
     std::array<stAplBtn_Setting, 8> Btn; // AplButton1 .. AplButton8
+
+    bool operator==(const stAplBarParam&) const = default;
 };
 
 struct stToolBarParam {
     bool NmlVisible = false;
     stKemBarParam Kem;
     stAplBarParam Apl;
+
+    bool operator==(const stToolBarParam&) const = default;
 };
 
 struct stRpgSearchParam {
     std::string Fpath;   // start folder of the project search
     bool Insert = false; // append found projects instead of emptying the list first
     bool DupChk = false; // skip a project already listed
+
+    bool operator==(const stRpgSearchParam&) const = default;
 };
 
 // How Windows programs are started on a desktop that is not Windows.
 struct stWineParam {
     std::string Command; // the Wine program
     std::string Locale;  // the locale they run in; empty keeps the desktop's
+
+    bool operator==(const stWineParam&) const = default;
 };
 
 struct stVelmoraParam {
@@ -73,6 +89,8 @@ struct stVelmoraParam {
     stToolBarParam ToolBar;
     stRpgSearchParam RpgSearch;
     stWineParam Wine;
+
+    bool operator==(const stVelmoraParam&) const = default;
 };
 
 } // namespace velmora
