@@ -8,10 +8,29 @@
 //  - integer: decimal with an optional sign, or hexadecimal after "$", "0x" or "0X"; empty or
 //    unreadable gives the default; written as signed decimal;
 //  - bool: an integer, true when not 0; written "1" or "0";
-//  - text: read back up to 2047 bytes, one pair of enclosing quotation marks dropped; written
-//    unchanged.
+//  - text: read back up to 2047 bytes (never half a double-byte character), one pair of
+//    enclosing quotation marks dropped; written as given up to a NUL, without CR and LF, which
+//    would end the line and turn the rest into lines of their own.
+//
+// An integer is the whole value or nothing: "12abc" gives the default, not the 12 that
+// GetPrivateProfileInt would read. The value has its surrounding blanks removed first, so
+// " -5" reads -5; a sign may stand before a hexadecimal prefix ("-$10" is -16); hexadecimal
+// takes up to eight digits and gives their 32-bit pattern ("$FFFFFFFF" is -1); a decimal
+// outside the 32-bit range gives the default.
+//
+// Lines: "[name]" opens a section (the name inside the brackets without its surrounding
+// blanks); a line whose first non-blank is ';' or '#' is a comment; any other line with an '='
+// is a key, the part before the first '=' its name. A line without '=' is kept but is no key.
+// Of duplicate sections, and of duplicate keys in one section, the first one counts, for
+// reading and for writing; erasing a section erases every copy, so that no older copy comes
+// to light. Lines before the first section are kept and never read. Writing the value a key
+// already has leaves its line as it is; a changed value keeps the key's spelling and blanks.
+// A new key goes after the last key of its section, a new section at the end of the file,
+// with the line end most lines of the file have (CRLF in a new file).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -44,6 +63,33 @@ public:
 
     // The document as it would be saved.
     std::string Content() const;
+
+    // A document made from bytes in memory, as if they had been read from path.
+    static IniFile FromContent(std::string path, std::string_view content);
+
+    // Texts longer than this are cut when read, as the Windows profile reader does with a
+    // buffer of 2048 bytes.
+    static constexpr std::size_t MaxTextLength = 2047;
+
+private:
+    struct Line {
+        std::string text; // without its line end
+        std::string end;  // "\r\n", "\n", or empty for a last line that has none
+    };
+
+    IniFile(std::string path, std::string_view content, bool loaded);
+    void SplitLines(std::string_view content);
+    std::size_t FindSection(const std::string& section) const;
+    std::size_t SectionEnd(std::size_t header) const;
+    std::size_t FindKey(std::size_t header, const std::string& key) const;
+    const std::string* FindLine(const std::string& section, const std::string& key) const;
+    void WriteValue(const std::string& section, const std::string& key, std::string value);
+    void InsertLine(std::size_t position, std::string text);
+    const char* NewLineEnd() const;
+
+    std::string path_;
+    bool loaded_ = true;
+    std::vector<Line> lines_;
 };
 
 } // namespace velmora

@@ -1,0 +1,87 @@
+#include "settings/LayoutValues.h"
+
+#include "settings/ColourValue.h"
+
+namespace velmora {
+namespace {
+
+const std::string kPosition = "Position";
+const std::string kColumns = "Columns";
+const std::string kToolBarPos = "ToolBarPos";
+const std::string kListView = "ListView";
+const std::string kTreeView = "TreeView";
+
+} // namespace
+
+ListFontValue DefaultLayoutFont() {
+    // "ＭＳ Ｐゴシック" in CP932, with its ASCII space.
+    return {"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e",
+            colour::DefaultTextColour, 9};
+}
+
+WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth) {
+    WindowLayout layout;
+    if (ini.SectionExists(kPosition)) {
+        // "disx" holds the top edge and "disy" the left edge, against what the names suggest.
+        WindowRect rect;
+        rect.Top = ini.ReadInteger(kPosition, "disx", 0);
+        rect.Left = ini.ReadInteger(kPosition, "disy", 0);
+        rect.Width = ini.ReadInteger(kPosition, "winx", 0);
+        rect.Height = ini.ReadInteger(kPosition, "winy", 0);
+        layout.Position = rect;
+    }
+    if (ini.SectionExists(kColumns)) {
+        layout.Columns = ListColumnWidths{ini.ReadInteger(kColumns, "colum1", 350),
+                                          ini.ReadInteger(kColumns, "colum2", 150)};
+    }
+    if (ini.SectionExists(kToolBarPos)) {
+        ToolBarPlaces bars;
+        bars.Nml = {ini.ReadInteger(kToolBarPos, "NmlPosx", 0),
+                    ini.ReadInteger(kToolBarPos, "NmlPosy", 0)};
+        bars.Apl = {ini.ReadInteger(kToolBarPos, "AplPosx", 0),
+                    ini.ReadInteger(kToolBarPos, "AplPosy", 0)};
+        bars.Kem = {ini.ReadInteger(kToolBarPos, "KemPosx", 0),
+                    ini.ReadInteger(kToolBarPos, "KemPosy", 0)};
+        layout.ToolBarPos = bars;
+    }
+    // "BGColor" lives here too, so a section holding only that key still sets the font.
+    if (ini.SectionExists(kListView)) {
+        ListFontValue def = DefaultLayoutFont();
+        layout.ListFont = ListFontValue{ini.ReadString(kListView, "FontName", def.Name),
+                                        ini.ReadInteger(kListView, "FontColor", def.Color),
+                                        ini.ReadInteger(kListView, "FontSize", def.Size)};
+    }
+    if (ini.SectionExists(kTreeView)) {
+        layout.Tree = TreeLayout{ini.ReadInteger(kTreeView, "Width", presentTreeWidth),
+                                 ini.ReadInteger(kTreeView, "Index", 0)};
+    }
+    return layout;
+}
+
+void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch,
+                 bool bgColorSwitch) {
+    if (positionSwitch) {
+        ini.WriteInteger(kPosition, "disx", layout.Window.Top);
+        ini.WriteInteger(kPosition, "disy", layout.Window.Left);
+        ini.WriteInteger(kPosition, "winx", layout.Window.Width);
+        ini.WriteInteger(kPosition, "winy", layout.Window.Height);
+    } else {
+        ini.EraseSection(kPosition);
+    }
+    ini.WriteInteger(kColumns, "colum1", layout.Columns.Path);
+    ini.WriteInteger(kColumns, "colum2", layout.Columns.Title);
+    ini.WriteInteger(kToolBarPos, "NmlPosx", layout.Bars.Nml.Left);
+    ini.WriteInteger(kToolBarPos, "NmlPosy", layout.Bars.Nml.Top);
+    ini.WriteInteger(kToolBarPos, "AplPosx", layout.Bars.Apl.Left);
+    ini.WriteInteger(kToolBarPos, "AplPosy", layout.Bars.Apl.Top);
+    ini.WriteInteger(kToolBarPos, "KemPosx", layout.Bars.Kem.Left);
+    ini.WriteInteger(kToolBarPos, "KemPosy", layout.Bars.Kem.Top);
+    ini.WriteInteger(kListView, "BGColor", bgColorSwitch ? layout.ListBGColor : colour::White);
+    ini.WriteString(kListView, "FontName", layout.ListFont.Name);
+    ini.WriteInteger(kListView, "FontColor", layout.ListFont.Color);
+    ini.WriteInteger(kListView, "FontSize", layout.ListFont.Size);
+    ini.WriteInteger(kTreeView, "Index", layout.TreeIndex);
+    ini.WriteInteger(kTreeView, "Width", layout.TreeWidth);
+}
+
+} // namespace velmora

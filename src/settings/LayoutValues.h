@@ -1,0 +1,90 @@
+#pragma once
+// The main window's layout as Velmora.ini keeps it: read once at start-up, written once at
+// close after the settings record. Applying the values to the widgets, and taking them from
+// the widgets, is the window's business; this is the file side only.
+//
+// Each part read is present only when its section holds a key; a missing key inside a present
+// section takes its default. Sizes and positions are pixels.
+#include <cstdint>
+#include <optional>
+
+#include "settings/IniFile.h"
+#include "settings/ListFontValue.h"
+
+namespace velmora {
+
+struct WindowRect {
+    int32_t Top = 0;
+    int32_t Left = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+
+    bool operator==(const WindowRect&) const = default;
+};
+
+struct ListColumnWidths {
+    int32_t Path = 0;  // "プロジェクトパス"
+    int32_t Title = 0; // "タイトル"
+
+    bool operator==(const ListColumnWidths&) const = default;
+};
+
+struct ToolBarPlace {
+    int32_t Left = 0;
+    int32_t Top = 0;
+
+    bool operator==(const ToolBarPlace&) const = default;
+};
+
+struct ToolBarPlaces {
+    ToolBarPlace Nml;
+    ToolBarPlace Apl;
+    ToolBarPlace Kem;
+
+    bool operator==(const ToolBarPlaces&) const = default;
+};
+
+struct TreeLayout {
+    int32_t Width = 0;
+    // Tree-order position of the folder to select; the caller selects it only when it lies in
+    // 1 .. folder count - 1.
+    int32_t Index = 0;
+
+    bool operator==(const TreeLayout&) const = default;
+};
+
+struct WindowLayout {
+    std::optional<WindowRect> Position;
+    std::optional<ListColumnWidths> Columns;
+    std::optional<ToolBarPlaces> ToolBarPos;
+    std::optional<ListFontValue> ListFont;
+    std::optional<TreeLayout> Tree;
+
+    bool operator==(const WindowLayout&) const = default;
+};
+
+// What the window hands over at close.
+struct LayoutToSave {
+    WindowRect Window;
+    ListColumnWidths Columns;
+    ToolBarPlaces Bars;
+    int32_t ListBGColor = 0; // the list's present background colour
+    ListFontValue ListFont;
+    int32_t TreeIndex = 0; // position of the selected folder, 0 when none is selected
+    int32_t TreeWidth = 0;
+
+    bool operator==(const LayoutToSave&) const = default;
+};
+
+// The font of a "ListView" section without font keys: "ＭＳ Ｐゴシック", the system text
+// colour, 9 points.
+ListFontValue DefaultLayoutFont();
+
+// presentTreeWidth: the tree's width now, kept when "TreeView" has no "Width".
+WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth);
+
+// positionSwitch: the record's "position"; off erases "Position". bgColorSwitch: the record's
+// "bgcolor"; off writes white as "BGColor".
+void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch, bool bgColorSwitch);
+
+} // namespace velmora

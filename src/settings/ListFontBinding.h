@@ -1,0 +1,16 @@
+#pragma once
+// The project list's own font, seen from the settings record. The record does not own the
+// font: the main window implements this over its list view, so that whoever edits the record's
+// font (the preferences dialog) changes the list's font itself, as the record's reference did.
+#include "settings/ListFontValue.h"
+
+namespace velmora {
+
+class ListFontBinding {
+public:
+    virtual ~ListFontBinding() = default;
+    virtual ListFontValue Get() const = 0;
+    virtual void Set(const ListFontValue& font) = 0;
+};
+
+} // namespace velmora
