@@ -312,6 +312,9 @@ std::optional<RegistryValue> ParseData(const std::vector<std::string_view>& line
         }
         return TextValue(std::move(*units));
     }
+    if (data.empty()) {
+        return std::nullopt;
+    }
     RegistryValue wrong;
     wrong.status = RegistryValue::Status::WrongType;
     return wrong;
