@@ -71,6 +71,10 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
         return;
     }
 
+    if (!services_.wine) {
+        ShowError("No Wine prefix is configured for starting the editor");
+        return;
+    }
     auto project = launchcommands::ComposeEditorProject(target.focusedCaption);
     // The editor is a Windows program: it can only follow a base path in DOS form.
     std::string basePath = project.basePath;

@@ -29,8 +29,8 @@ struct LaunchSettings {
 
 class ProjectLauncher {
 public:
-    // services: shell, dialogs, registry and wine (non-null) are used. owner: the window
-    // message boxes belong to.
+    // services: shell, dialogs and registry are used, and wine for the editor (without it the
+    // editor command reports an error). owner: the window message boxes belong to.
     ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                     EditorSettingsWriter& editorSettings, QWidget* owner = nullptr);
 

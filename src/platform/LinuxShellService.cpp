@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <cctype>
 
 #include "common/CodePage.h"
 #include "common/PathText.h"

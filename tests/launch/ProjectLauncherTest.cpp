@@ -263,3 +263,18 @@ TEST(ProjectLauncherNoZ, ProjectOutsideEveryDriveIsReported) {
     EXPECT_TRUE(writer.written.empty());
     EXPECT_TRUE(fakes.shell->calls.empty());
 }
+
+TEST(ProjectLauncherNoWine, EditorCommandReportsTheMissingPrefix) {
+    QTemporaryDir folder;
+    FakeServices fakes(folder.path());
+    fakes.registry->values["Software\\ASCII\\RPG2000\\ApplicationPath"] = {
+        RegistryValue::Status::Text, "C:\\Tool\\"};
+    FakeEditorSettingsWriter writer;
+    ProjectLauncher launcher(
+        fakes.services, [] { return LaunchSettings{}; }, writer);
+    launcher.TukuruExecute({true, true, "C:\\Games\\Hero\\"});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(writer.written.empty());
+    EXPECT_TRUE(fakes.shell->calls.empty());
+}
