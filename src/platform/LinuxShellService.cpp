@@ -1,9 +1,11 @@
 #include "platform/LinuxShellService.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <algorithm>
 #include <cctype>
 
 #include "common/CodePage.h"
@@ -40,6 +42,24 @@ QString FromUtf8(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Equal when only ASCII letters differ in case (Windows folds more, but never the other way).
+bool IsAsciiCaseTwin(const QString& a, const QString& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        auto fold = [](char16_t c) {
+            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        };
+        if (fold(x) != fold(y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool StartDetached(const QString& program, const QStringList& arguments,
                    const QString& workingFolder, const QProcessEnvironment* environment) {
     QProcess process;
@@ -54,6 +74,38 @@ bool StartDetached(const QString& program, const QStringList& arguments,
     // Nothing of the child may block on us: it gets no terminal input.
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
+}
+
+// The path as it exists on disk when it exists only in another letter case: the Windows shell
+// finds "RPG_RT.EXE" when asked for "RPG_RT.exe", and catalogues made there rely on it. Each
+// component that is missing is looked up among its folder's entries without regard to ASCII
+// case (the entries in name order, so the choice is stable); the path is returned unchanged
+// when some component has no match.
+QString ResolveLetterCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path) || !path.startsWith(QLatin1Char('/'))) {
+        return path;
+    }
+    const bool trailing = path.endsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString resolved;
+    for (const QString& part : parts) {
+        QString next = resolved + QLatin1Char('/') + part;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries = QDir(resolved.isEmpty() ? QStringLiteral("/") : resolved)
+                                            .entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+            auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
+                return IsAsciiCaseTwin(entry, part);
+            });
+            if (match == entries.end()) {
+                return path;
+            }
+            next = resolved + QLatin1Char('/') + *match;
+        }
+        resolved = next;
+    }
+    return trailing ? resolved + QLatin1Char('/') : resolved;
 }
 
 } // namespace
@@ -96,10 +148,10 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
         return false;
     }
     QString target = FromUtf8(*hostFile);
-    QFileInfo info(target);
-    if (info.isRelative() && !folder.isEmpty()) {
-        info = QFileInfo(folder + QLatin1Char('/') + target);
+    if (QFileInfo(target).isRelative() && !folder.isEmpty()) {
+        target = folder + QLatin1Char('/') + target;
     }
+    QFileInfo info(ResolveLetterCase(QFileInfo(target).absoluteFilePath()));
     if (!info.exists()) {
         return false; // as the Windows shell reports a missing file
     }

@@ -100,6 +100,20 @@ TEST_F(LinuxShellServiceTest, ArgumentsWorkingFolderAndLocale) {
                                 "\narg=a b\narg=\"c\narg=表\n");
 }
 
+TEST_F(LinuxShellServiceTest, FindsFilesInAnotherLetterCase) {
+    // A catalogue made on Windows may spell the folders and the runtime in any case.
+    const std::string program = prefix.DriveC() + "/Games/HERO/RPG_RT.EXE";
+    WriteFile(program, "MZ");
+    for (const std::string file :
+         {std::string("C:\\games\\hero\\RPG_RT.exe"), prefix.DriveC() + "/games/Hero/rpg_rt.exe"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(shell->Execute(file, "", ""));
+        const std::string record = WineRecord();
+        EXPECT_NE(record.find("\narg=" + program + "\n"), std::string::npos) << record;
+    }
+    EXPECT_FALSE(shell->Execute("C:\\games\\hero2\\RPG_RT.exe", "", ""));
+}
+
 TEST_F(LinuxShellServiceTest, FoldersDocumentsAndAddressesGoToTheOpener) {
     WriteFile(prefix.DriveC() + "/Games/readme.txt", "hello");
     const std::vector<std::pair<std::string, std::string>> cases = {
