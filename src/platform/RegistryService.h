@@ -5,7 +5,8 @@
 namespace velmora {
 
 struct RegistryValue {
-    enum class Status { Text, Missing, WrongType };
+    // Unreadable: a text value holding characters that CP932 cannot represent.
+    enum class Status { Text, Missing, WrongType, Unreadable };
     Status status = Status::Missing;
     std::string text; // CP932, cut at the first NUL; empty unless status is Text
 };

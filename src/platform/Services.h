@@ -12,6 +12,7 @@
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
+#include "platform/WineEnvironment.h"
 
 namespace velmora {
 
@@ -25,6 +26,8 @@ struct Services {
     std::unique_ptr<HelpService> help;
     std::unique_ptr<SoundService> sound;
     std::unique_ptr<IconService> icons;
+    // Shared with the shell and registry backends; configured from the settings once read.
+    std::shared_ptr<WineEnvironment> wine;
 };
 
 } // namespace velmora

@@ -1,0 +1,38 @@
+#pragma once
+// What the four launch commands start, composed from the focused row's project folder path
+// (CP932, DOS or POSIX form) and the settings; the starting itself is the shell's.
+#include <string>
+
+#include "common/PathText.h"
+
+namespace velmora::launchcommands {
+
+enum class RuntimeMode { GamePlay, TestPlay };
+
+struct ProgramStart {
+    std::string program;    // CP932 path
+    std::string parameters; // the parameter text the program receives
+};
+
+// The runtime's parameter text for the start-size setting: 0 full screen, 1 a window, any
+// other value none at all.
+std::string RuntimeParameters(RuntimeMode mode, int startSize);
+
+// RPG_RT.exe in the project folder; a separator is added only when the caption does not end
+// in one ('\' in DOS form, '/' in POSIX form; the 0x5C of a double-byte character is none).
+ProgramStart ComposeRuntimeStart(const std::string& projectPath, RuntimeMode mode, int startSize);
+
+// The two values the editor opens a project by: the folder holding the project (ending in a
+// separator) and the project folder's own name.
+pathtext::BaseAndName ComposeEditorProject(const std::string& projectPath);
+
+// The editor's settings file section and keys that name the project to open.
+inline constexpr const char* kEditorSection = "RPG2000";
+inline constexpr const char* kProjectBasePathKey = "ProjectBasePath";
+inline constexpr const char* kOpenedProjectFolderKey = "OpenedProjectFolder";
+
+// The message when no editor is known (warning icon, OK only); CP932.
+std::string NoEditorCaption();
+std::string NoEditorText();
+
+} // namespace velmora::launchcommands

@@ -1,0 +1,180 @@
+#include "platform/LinuxShellService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <algorithm>
+#include <cctype>
+
+#include "common/CodePage.h"
+#include "common/PathText.h"
+#include "launch/CommandLine.h"
+
+namespace velmora {
+namespace {
+
+bool HasPrefixIgnoringCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsWebAddress(const std::string& file) {
+    return HasPrefixIgnoringCase(file, "http:") || HasPrefixIgnoringCase(file, "https:") ||
+           HasPrefixIgnoringCase(file, "mailto:");
+}
+
+bool IsWindowsProgram(const QString& hostPath) {
+    const QString suffix = QFileInfo(hostPath).suffix().toLower();
+    return suffix == QLatin1String("exe") || suffix == QLatin1String("com") ||
+           suffix == QLatin1String("bat");
+}
+
+QString FromUtf8(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Equal when only ASCII letters differ in case (Windows folds more, but never the other way).
+bool IsAsciiCaseTwin(const QString& a, const QString& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        auto fold = [](char16_t c) {
+            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        };
+        if (fold(x) != fold(y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments,
+                   const QString& workingFolder, const QProcessEnvironment* environment) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty()) {
+        process.setWorkingDirectory(workingFolder);
+    }
+    if (environment != nullptr) {
+        process.setProcessEnvironment(*environment);
+    }
+    // Nothing of the child may block on us: it gets no terminal input.
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+// The path as it exists on disk when it exists only in another letter case: the Windows shell
+// finds "RPG_RT.EXE" when asked for "RPG_RT.exe", and catalogues made there rely on it. Each
+// component that is missing is looked up among its folder's entries without regard to ASCII
+// case (the entries in name order, so the choice is stable); the path is returned unchanged
+// when some component has no match.
+QString ResolveLetterCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path) || !path.startsWith(QLatin1Char('/'))) {
+        return path;
+    }
+    const bool trailing = path.endsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString resolved;
+    for (const QString& part : parts) {
+        QString next = resolved + QLatin1Char('/') + part;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries = QDir(resolved.isEmpty() ? QStringLiteral("/") : resolved)
+                                            .entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+            auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
+                return IsAsciiCaseTwin(entry, part);
+            });
+            if (match == entries.end()) {
+                return path;
+            }
+            next = resolved + QLatin1Char('/') + *match;
+        }
+        resolved = next;
+    }
+    return trailing ? resolved + QLatin1Char('/') : resolved;
+}
+
+} // namespace
+
+LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine)
+    : wine_(std::move(wine)) {}
+
+std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
+    if (pathtext::IsDosForm(path)) {
+        return wine_->HostPathOf(path);
+    }
+    return codepage::Cp932ToUtf8(path);
+}
+
+bool LinuxShellService::Execute(const std::string& file, const std::string& parameters,
+                                const std::string& workingFolder) {
+    QString folder;
+    if (!workingFolder.empty()) {
+        auto hostFolder = HostPath(workingFolder);
+        if (!hostFolder) {
+            return false;
+        }
+        folder = FromUtf8(*hostFolder);
+    }
+    QStringList arguments;
+    for (const auto& argument : commandline::SplitWindowsParameters(parameters)) {
+        auto utf8 = codepage::Cp932ToUtf8(argument);
+        if (!utf8) {
+            return false;
+        }
+        arguments << FromUtf8(*utf8);
+    }
+
+    if (IsWebAddress(file)) {
+        auto address = codepage::Cp932ToUtf8(file);
+        return address && StartDetached(FromUtf8(opener_), {FromUtf8(*address)}, folder, nullptr);
+    }
+    auto hostFile = HostPath(file);
+    if (!hostFile || hostFile->empty()) {
+        return false;
+    }
+    QString target = FromUtf8(*hostFile);
+    if (QFileInfo(target).isRelative() && !folder.isEmpty()) {
+        target = folder + QLatin1Char('/') + target;
+    }
+    QFileInfo info(ResolveLetterCase(QFileInfo(target).absoluteFilePath()));
+    if (!info.exists()) {
+        return false; // as the Windows shell reports a missing file
+    }
+    target = info.absoluteFilePath();
+    if (info.isDir()) {
+        return StartDetached(FromUtf8(opener_), {target}, folder, nullptr);
+    }
+    if (IsWindowsProgram(target)) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!wine_->Locale().empty()) {
+            environment.insert(QStringLiteral("LANG"), FromUtf8(wine_->Locale()));
+            environment.insert(QStringLiteral("LC_ALL"), FromUtf8(wine_->Locale()));
+        }
+        if (wine_->PrefixOverridden()) {
+            environment.insert(QStringLiteral("WINEPREFIX"), FromUtf8(wine_->Prefix()));
+        }
+        return StartDetached(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder,
+                             &environment);
+    }
+    if (info.isExecutable()) {
+        return StartDetached(target, arguments, folder, nullptr);
+    }
+    return StartDetached(FromUtf8(opener_), {target}, folder, nullptr);
+}
+
+} // namespace velmora

@@ -1,0 +1,58 @@
+// Needs the ini-file code of the settings subsystem; built only once it is in the tree.
+#include "launch/IniEditorSettingsWriter.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "common/AtomicFile.h"
+
+using namespace velmora;
+
+namespace {
+
+class IniEditorSettingsWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmora-editor-ini-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        file = (folder / "RPG2000.ini").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+    std::string file;
+    IniEditorSettingsWriter writer;
+};
+
+} // namespace
+
+TEST_F(IniEditorSettingsWriterTest, ReplacesTheKeysAndKeepsEverythingElse) {
+    ASSERT_TRUE(ReplaceFileAtomically(file, "[Window]\r\nLeft=10\r\n\r\n"
+                                            "[RPG2000]\r\nProjectBasePath=C:\\Old\\\r\n"
+                                            "Other=1\r\n"));
+    ASSERT_TRUE(writer.WriteKey(file, "RPG2000", "ProjectBasePath", "Z:\\games\\"));
+    ASSERT_TRUE(writer.WriteKey(file, "RPG2000", "OpenedProjectFolder", "\x95\x5c"));
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(file, content));
+    EXPECT_NE(content.find("[Window]\r\nLeft=10\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("ProjectBasePath=Z:\\games\\\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("Other=1"), std::string::npos) << content;
+    EXPECT_NE(content.find("OpenedProjectFolder=\x95\x5c"), std::string::npos) << content;
+    EXPECT_EQ(content.find("C:\\Old"), std::string::npos) << content;
+}
+
+TEST_F(IniEditorSettingsWriterTest, CreatesTheFileAndFailsWithoutItsFolder) {
+    ASSERT_TRUE(writer.WriteKey(file, "RPG2000", "ProjectBasePath", "D:\\"));
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(file, content));
+    EXPECT_NE(content.find("[RPG2000]"), std::string::npos) << content;
+    EXPECT_NE(content.find("ProjectBasePath=D:\\"), std::string::npos) << content;
+
+    const std::string missing = (folder / "missing" / "RPG2000.ini").string();
+    EXPECT_FALSE(writer.WriteKey(missing, "RPG2000", "ProjectBasePath", "D:\\"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
