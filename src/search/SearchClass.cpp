@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <future>
+#include <memory>
 
 #include "search/ProjectTitle.h"
 
@@ -34,9 +36,23 @@ void TSearchClass::Start() {
     walk_.onFound = [this](const FoundProject& project) {
         // Read here so a slow disk never holds up the window.
         const std::string title = ReadProjectTitle(project.hostPath);
+        // A blocking call into the user-interface thread, with a hand-shake of our own so
+        // that thread checkers see it.
+        auto added = std::make_shared<std::promise<void>>();
+        std::future<void> finished = added->get_future();
         QMetaObject::invokeMethod(
-            this, [&] { adder_.AddFoundProject(project.path, title); },
-            Qt::BlockingQueuedConnection);
+            this,
+            [this, &project, &title, added] {
+                adder_.AddFoundProject(project.path, title);
+                added->set_value();
+            },
+            Qt::QueuedConnection);
+        try {
+            finished.wait();
+            finished.get();
+        } catch (const std::future_error&) {
+            // The call was dropped unrun (the receiver went away); nothing was added.
+        }
     };
     thread_ = std::thread([this] { Execute(); });
 }
