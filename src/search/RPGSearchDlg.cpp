@@ -36,6 +36,8 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
     lab_report = new QLabel(this);
     lab_report->setObjectName(QStringLiteral("lab_report"));
     lab_report->setMinimumWidth(360);
+    // A long path must not stretch the dialog past the screen.
+    lab_report->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lab_report->setTextFormat(Qt::PlainText);
     Bt_cancel = new QPushButton(QStringLiteral("中止"), this);
     Bt_cancel->setObjectName(QStringLiteral("Bt_cancel"));

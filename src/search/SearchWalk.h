@@ -28,6 +28,7 @@ struct FoundProject {
 
 enum class SearchEnd { Completed, Terminated, StartFolderUnusable };
 
+// One object serves one walk: its terminate request and counts are not reset.
 class SearchWalk {
 public:
     explicit SearchWalk(std::string markerName = "RPG_RT.lmt");
