@@ -1,0 +1,176 @@
+// Times the project search against `find ROOT -name RPG_RT.lmt` on a generated tree of about
+// 100,000 folders with 1,000 projects, warm cache, and the duplicate test's cost with a
+// folder that already holds 50,000 entries.
+//   velmora_search_bench [--rounds N] [--root EXISTING_TREE] [--keep 1]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "catalogue/TCustomItems.h"
+#include "search/FoundProjectAdder.h"
+#include "search/ItemsFoundProjectTarget.h"
+#include "search/ProjectTitle.h"
+#include "search/SearchWalk.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int kAreas = 10;
+constexpr int kGroupsPerArea = 100;
+constexpr int kLeavesPerGroup = 99;
+
+void MakeTree(const fs::path& root) {
+    const std::string ini =
+        "[RPG_RT]\r\nGameTitle=\x83\x65\x83\x58\x83\x67\r\nFullPackageFlag=0\r\n";
+    for (int a = 0; a < kAreas; ++a) {
+        // Some Japanese names: エリア, グループ, ゲーム.
+        fs::path area =
+            root / (a % 3 == 0 ? "\xe3\x82\xa8\xe3\x83\xaa\xe3\x82\xa2" + std::to_string(a)
+                               : "area" + std::to_string(a));
+        for (int g = 0; g < kGroupsPerArea; ++g) {
+            fs::path group =
+                area / (g % 10 == 0
+                            ? "\xe3\x82\xb0\xe3\x83\xab\xe3\x83\xbc\xe3\x83\x97" + std::to_string(g)
+                            : "Group" + std::to_string(g));
+            for (int l = 0; l < kLeavesPerGroup; ++l) {
+                fs::path leaf = group / (l % 10 == 0 ? "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0" +
+                                                           std::to_string(l)
+                                                     : "data" + std::to_string(l));
+                fs::create_directories(leaf);
+                if (l == 7) {
+                    std::ofstream(leaf / "RPG_RT.lmt", std::ios::binary) << "LcfMapTree";
+                    std::ofstream(leaf / "RPG_RT.ini", std::ios::binary) << ini;
+                    std::ofstream(leaf / "RPG_RT.ldb", std::ios::binary) << "LcfDataBase";
+                }
+            }
+        }
+    }
+}
+
+double RunFind(const std::string& root) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>("find"), const_cast<char*>(root.c_str()),
+                               const_cast<char*>("-name"), const_cast<char*>("RPG_RT.lmt"),
+                               nullptr};
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror("find");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return seconds;
+}
+
+// The search as the program runs it: walk, title reading, adding into a folder's entries.
+double RunSearch(const std::string& root, velmora::TCustomItems& items, bool noDuplicates,
+                 int& added, int helpers = 3) {
+    auto start = Clock::now();
+    velmora::ItemsFoundProjectTarget target(items);
+    velmora::FoundProjectAdder adder(target, noDuplicates);
+    velmora::SearchWalk walk;
+    walk.helperThreads = helpers;
+    added = 0;
+    walk.onFound = [&](const velmora::FoundProject& project) {
+        added += adder.AddFoundProject(project.path, velmora::ReadProjectTitle(project.hostPath));
+    };
+    walk.Run(root);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 7;
+    std::string givenRoot;
+    bool keep = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--root") == 0) {
+            givenRoot = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = std::atoi(argv[i + 1]) != 0;
+        }
+    }
+    fs::path root = givenRoot;
+    bool generated = false;
+    if (root.empty()) {
+        std::string pattern = fs::temp_directory_path() / "velmora-search-bench-XXXXXX";
+        root = mkdtemp(pattern.data());
+        std::printf("generating %d folders in %s ...\n",
+                    kAreas + kAreas * kGroupsPerArea + kAreas * kGroupsPerArea * kLeavesPerGroup,
+                    root.c_str());
+        MakeTree(root);
+        generated = true;
+    }
+    const std::string rootText = root.string();
+
+    // Warm the cache once with each.
+    RunFind(rootText);
+    int added = 0;
+    {
+        velmora::TCustomItems items;
+        RunSearch(rootText, items, false, added);
+    }
+    std::printf("projects found: %d\n", added);
+
+    std::vector<double> findTimes, searchTimes, serialTimes, emptyDupTimes, fullDupTimes;
+    for (int r = 0; r < rounds; ++r) {
+        findTimes.push_back(RunFind(rootText));
+        velmora::TCustomItems items;
+        searchTimes.push_back(RunSearch(rootText, items, false, added));
+        velmora::TCustomItems serialItems;
+        serialTimes.push_back(RunSearch(rootText, serialItems, false, added, 0));
+
+        velmora::TCustomItems empty;
+        emptyDupTimes.push_back(RunSearch(rootText, empty, true, added));
+        velmora::TCustomItems full;
+        for (int i = 0; i < 50000; ++i) {
+            velmora::TCustomItem* item = full.AddItem();
+            item->SetField(0, "/elsewhere/Game" + std::to_string(i) + "/");
+            item->SetField(1, "title");
+        }
+        fullDupTimes.push_back(RunSearch(rootText, full, true, added));
+    }
+    const double find = Median(findTimes), search = Median(searchTimes);
+    const double emptyDup = Median(emptyDupTimes), fullDup = Median(fullDupTimes);
+    std::printf("find -name RPG_RT.lmt : %8.1f ms (median of %d)\n", find * 1000, rounds);
+    std::printf("search                : %8.1f ms   ratio search/find = %.2f\n", search * 1000,
+                search / find);
+    std::printf("search, no read-ahead : %8.1f ms   ratio = %.2f\n", Median(serialTimes) * 1000,
+                Median(serialTimes) / find);
+    std::printf("no-duplicates, empty  : %8.1f ms\n", emptyDup * 1000);
+    std::printf("no-duplicates, 50,000 : %8.1f ms   ratio = %.2f\n", fullDup * 1000,
+                fullDup / emptyDup);
+    if (generated && keep) {
+        std::printf("tree kept in %s\n", root.c_str());
+    } else if (generated) {
+        fs::remove_all(root);
+    }
+    return 0;
+}

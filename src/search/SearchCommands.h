@@ -1,0 +1,36 @@
+#pragma once
+// The two ways the main window starts a search: the menu command (search options dialog,
+// then a search of the start folder) and folders dropped onto the window (one search each).
+#include <QStringList>
+#include <functional>
+
+#include "search/FoundProjectTarget.h"
+#include "search/SearchOptions.h"
+
+class QWidget;
+
+namespace velmora {
+
+struct Services;
+class TSearchDlg;
+
+class SearchCommands {
+public:
+    // clearSelectedFolder empties the selected folder and sets the list's row count to 0.
+    SearchCommands(Services& services, TSearchDlg& searchDlg, FoundProjectTarget& list,
+                   std::function<void()> clearSelectedFolder);
+
+    // RPGツクール2000検索: edit the options; with 検索開始 search Fpath into the selected folder.
+    void MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& RpgSearch);
+    // Dropped local paths, as the drop lists them; searched from the last to the first.
+    void WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
+                     const SearchOptions& RpgSearch);
+
+private:
+    Services& services_;
+    TSearchDlg& searchDlg_;
+    FoundProjectTarget& list_;
+    std::function<void()> clearSelectedFolder_;
+};
+
+} // namespace velmora

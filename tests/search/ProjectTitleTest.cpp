@@ -1,0 +1,89 @@
+#include "search/ProjectTitle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TempTree.h"
+
+using velmora::kNoSettingsFileText;
+using velmora::kNoTitleText;
+using velmora::ReadProjectTitle;
+using velmora::testing::TempTree;
+
+namespace {
+
+struct TitleCase {
+    const char* name;
+    std::string ini;
+    std::string title;
+};
+
+TEST(ReadProjectTitle, LinesOfTheTitleFile) {
+    using namespace std::string_literals;
+    const std::string padding(16380, 'x'); // puts the next line across the first read's end
+    const TitleCase cases[] = {
+        {"plain", "[RPG_RT]\r\nGameTitle=Hero\r\nFullPackageFlag=1\r\n", "Hero"},
+        {"Shift_JIS kept", "GameTitle=\x97\x45\x8e\xd2\x95\x5c\r\n", "\x97\x45\x8e\xd2\x95\x5c"},
+        {"empty after =", "GameTitle=\r\n", ""},
+        {"empty at the end", "GameTitle=", ""},
+        {"lower-case key", "gametitle=low\n", "low"},
+        {"other key only", "[RPG_RT]\r\nTitle=Other\r\n", kNoTitleText},
+        {"blank before =", "GameTitle =x\r\n", kNoTitleText},
+        {"blank before key", " GameTitle=x\r\n", kNoTitleText},
+        {"longer key", "GameTitleX=no\r\nGameTitle=yes\r\n", "yes"},
+        {"shorter key", "GameTitl=no\r\n", kNoTitleText},
+        {"nothing trimmed", "GameTitle=  two  words \t\r\n", "  two  words \t"},
+        {"first = splits", "GameTitle=a=b\r\n", "a=b"},
+        {"first line wins", "GameTitle=first\r\nGameTitle=second\r\n", "first"},
+        {"CR only", "a=1\rGameTitle=cr\rb=2\r", "cr"},
+        {"LF only", "a=1\nGameTitle=lf\nb=2\n", "lf"},
+        {"NUL ends the title", "GameTitle=ab\0cd\r\n"s, "ab"},
+        {"NUL ends the text", "a=1\r\n\0\r\nGameTitle=after\r\n"s, kNoTitleText},
+        {"key split by NUL", "Game\0Title=x\r\n"s, kNoTitleText},
+        {"line across reads", padding + "\r\nGameTitle=across\r\n", "across"},
+        {"empty file", "", kNoTitleText},
+    };
+    for (const TitleCase& c : cases) {
+        TempTree tree;
+        tree.File("RPG_RT.ini", c.ini);
+        EXPECT_EQ(ReadProjectTitle(tree.Root()), c.title) << c.name;
+        EXPECT_EQ(ReadProjectTitle(tree.Root() + "/"), c.title) << c.name;
+    }
+}
+
+TEST(ReadProjectTitle, NoReadableTitleFile) {
+    TempTree tree;
+    EXPECT_EQ(ReadProjectTitle(tree.Root()), kNoSettingsFileText);
+    tree.Folder("dir/RPG_RT.ini"); // a folder of that name is no title file
+    EXPECT_EQ(ReadProjectTitle(tree.Path("dir")), kNoSettingsFileText);
+    tree.Folder("fifo");
+    ASSERT_EQ(mkfifo(tree.Path("fifo/RPG_RT.ini").c_str(), 0644), 0);
+    EXPECT_EQ(ReadProjectTitle(tree.Path("fifo")), kNoSettingsFileText); // and does not hang
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop root";
+    }
+    tree.File("locked/RPG_RT.ini", "GameTitle=x\r\n");
+    chmod(tree.Path("locked/RPG_RT.ini").c_str(), 0);
+    EXPECT_EQ(ReadProjectTitle(tree.Path("locked")), kNoSettingsFileText);
+}
+
+TEST(ReadProjectTitle, HugeFilesAreReadOnlyAsFarAsNeeded) {
+    TempTree tree;
+    const std::string junk(6u << 20, 'x');
+    tree.File("early/RPG_RT.ini", "GameTitle=early\r\n" + junk);
+    EXPECT_EQ(ReadProjectTitle(tree.Path("early")), "early");
+    // A title line beyond the first few MiB is not looked for.
+    tree.File("late/RPG_RT.ini", junk + "\r\nGameTitle=late\r\n");
+    EXPECT_EQ(ReadProjectTitle(tree.Path("late")), kNoTitleText);
+}
+
+TEST(ReadProjectTitle, FallbackTextsAreShiftJis) {
+    EXPECT_STREQ(kNoTitleText, "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
+                               "\x82\xb9\x82\xf1"); // タイトルがありません
+    EXPECT_STREQ(kNoSettingsFileText,
+                 "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa"
+                 "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"); // 設定ファイルがありません
+}
+
+} // namespace

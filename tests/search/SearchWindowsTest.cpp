@@ -1,0 +1,470 @@
+// The search windows with fake services: the options dialog's results and handlers, the
+// progress dialog's buttons and keys during a real walk of a temporary tree, and the menu
+// and drop flows.
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "TempTree.h"
+#include "catalogue/TCustomItems.h"
+#include "fakes/FakeServices.h"
+#include "search/F_ThukuruSearch.h"
+#include "search/FoundProjectTarget.h"
+#include "search/RPGSearchDlg.h"
+#include "search/SearchClass.h"
+#include "search/SearchCommands.h"
+
+using namespace velmora;
+using velmora::testing::TempTree;
+
+namespace {
+
+// The selected folder's rows; records that every add ran on the user-interface thread.
+class RecordingTarget : public FoundProjectTarget {
+public:
+    int RowCount() override { return items.Count; }
+    std::string RowPath(int row) override { return items.GetItem(row)->GetField(0); }
+    TCustomItem* AppendListEntry() override {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        TCustomItem* entry = items.AddItem();
+        if (onAppend) {
+            onAppend(items.Count);
+        }
+        return entry;
+    }
+    std::vector<std::string> Paths() {
+        std::vector<std::string> paths;
+        for (int i = 0; i < items.Count; ++i) {
+            paths.push_back(items.GetItem(i)->GetField(0));
+        }
+        return paths;
+    }
+    TCustomItems items;
+    std::function<void(int count)> onAppend;
+};
+
+void PressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+void ManyProjects(const TempTree& tree, int count) {
+    for (int i = 0; i < count; ++i) {
+        tree.Project("p" + std::to_string(100 + i));
+    }
+}
+
+struct SearchDlgTest : ::testing::Test {
+    TempTree data;
+    FakeServices fakes{QString::fromStdString(data.Root())};
+    TSearchDlg dlg{*fakes.services.dialogs};
+    RecordingTarget target;
+};
+
+TEST_F(SearchDlgTest, ControlsAndTexts) {
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("RPGSearch"));
+    EXPECT_EQ(dlg.Label1->text(), QStringLiteral("検索中フォルダ："));
+    EXPECT_TRUE(dlg.lab_report->text().isEmpty());
+    EXPECT_EQ(dlg.Bt_cancel->text(), QStringLiteral("中止"));
+    EXPECT_EQ(dlg.Bt_suspend->text(), QStringLiteral("一時中断"));
+    EXPECT_TRUE(dlg.Bt_suspend->isDefault());
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("Bt_suspend")), dlg.Bt_suspend);
+}
+
+TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
+    TempTree tree;
+    tree.Project("", "GameTitle=Top\r\n");
+    tree.Project("a", "GameTitle=A\r\n");
+    tree.Project("b");
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.Search, nullptr);
+    EXPECT_EQ(target.Paths(),
+              (std::vector<std::string>{tree.Path("a/"), tree.Path("b/"), tree.Root() + "/"}));
+    EXPECT_EQ(target.items.GetItem(0)->GetField(1), "A");
+    EXPECT_EQ(target.items.GetItem(2)->GetField(1), "Top");
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+TEST_F(SearchDlgTest, StartFoldersThatFindNothing) {
+    TempTree tree;
+    tree.Project("p");
+    tree.File("file");
+    for (const std::string& start :
+         {std::string(), tree.Path("missing"), tree.Path("file"), std::string("C:\\Games")}) {
+        EXPECT_EQ(dlg.RunSearch(target, start, false), 0) << start;
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    EXPECT_EQ(target.items.Count, 0);
+    // With the drive mapping, the DOS form is found.
+    dlg.resolveDosPath = [&](const std::string& dos) {
+        return dos == "C:\\Games" ? tree.Root() : std::string();
+    };
+    dlg.RunSearch(target, "C:\\Games", false);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("p/")});
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+TEST_F(SearchDlgTest, EscAndEnterPressSuspendAndTheSearchGoesOn) {
+    TempTree tree;
+    ManyProjects(tree, 10);
+    int suspendClicks = 0;
+    QObject::connect(dlg.Bt_suspend, &QPushButton::clicked, [&] { ++suspendClicks; });
+    bool pausedByEsc = false, resumedByEnter = false, stayedOpen = true;
+    target.onAppend = [&](int count) {
+        if (count != 1) {
+            return;
+        }
+        PressKey(&dlg, Qt::Key_Escape);
+        pausedByEsc = dlg.Search->Suspended();
+        stayedOpen = dlg.isVisible();
+        PressKey(&dlg, Qt::Key_Return);
+        resumedByEnter = !dlg.Search->Suspended();
+        stayedOpen = stayedOpen && dlg.isVisible();
+    };
+    dlg.RunSearch(target, tree.Root(), false);
+    EXPECT_TRUE(pausedByEsc);
+    EXPECT_TRUE(resumedByEnter);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(suspendClicks, 2);
+    EXPECT_EQ(target.items.Count, 10);
+}
+
+TEST_F(SearchDlgTest, CancelWhilePausedKeepsTheEntriesAddedBefore) {
+    TempTree tree;
+    ManyProjects(tree, 30);
+    int countWhilePaused = -1;
+    QString labelWhilePaused;
+    target.onAppend = [&](int count) {
+        if (count == 2) {
+            dlg.Bt_suspend->click();
+            QTimer::singleShot(200, &dlg, [&] {
+                countWhilePaused = target.items.Count;
+                labelWhilePaused = dlg.lab_report->text();
+                dlg.Bt_cancel->click();
+            });
+        }
+    };
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_EQ(countWhilePaused, 2);
+    EXPECT_EQ(labelWhilePaused, QString::fromStdString(tree.Path("p101/")));
+    EXPECT_EQ(target.Paths(), (std::vector<std::string>{tree.Path("p100/"), tree.Path("p101/")}));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+TEST_F(SearchDlgTest, ClosingByTheFrameStopsTheWalkAndTheDialogServesTheNextSearch) {
+    TempTree tree;
+    ManyProjects(tree, 30);
+    target.onAppend = [&](int count) {
+        if (count == 1) {
+            dlg.close();
+        }
+    };
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_EQ(target.items.Count, 1);
+
+    target.onAppend = nullptr;
+    TempTree second;
+    second.Project("x");
+    second.Project("y");
+    EXPECT_EQ(dlg.RunSearch(target, second.Root(), false), 0);
+    EXPECT_EQ(target.items.Count, 3);
+}
+
+TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {
+    TempTree tree;
+    tree.Project("\xed\x95\x9c");            // Hangul
+    tree.Project("ok\xf0\x9f\x98\x80/deep"); // emoji
+    tree.Project("ok");
+    dlg.RunSearch(target, tree.Root(), false);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("ok/")});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    const RecordedMessage& message = fakes.dialogs->messages[0];
+    EXPECT_EQ(message.caption, QStringLiteral("RPGSearch"));
+    EXPECT_EQ(message.icon, MessageIcon::Information);
+    EXPECT_TRUE(message.text.contains(QStringLiteral("2個"))) << message.text.toStdString();
+}
+
+TEST_F(SearchDlgTest, NoDuplicatesSkipsListedFolders) {
+    TempTree tree;
+    tree.Project("Hero");
+    tree.Project("new");
+    target.items.AddItem()->SetField(0, tree.Root() + "/HERO/");
+    dlg.RunSearch(target, tree.Root(), true);
+    EXPECT_EQ(target.Paths(),
+              (std::vector<std::string>{tree.Root() + "/HERO/", tree.Path("new/")}));
+    dlg.RunSearch(target, tree.Root(), true);
+    EXPECT_EQ(target.items.Count, 2);
+}
+
+// --- the search options dialog ---
+
+struct SearchFormTest : ::testing::Test {
+    TempTree data;
+    FakeServices fakes{QString::fromStdString(data.Root())};
+
+    // Runs EditSearchOptions; `act` runs once the dialog is up.
+    int Edit(SearchOptions& options, const std::function<void(TSearchForm&)>& act) {
+        TSearchForm form(fakes.services);
+        QTimer::singleShot(0, &form, [&] { act(form); });
+        return form.EditSearchOptions(options);
+    }
+};
+
+TEST_F(SearchFormTest, ResultsOfTheWaysToClose) {
+    struct Case {
+        const char* name;
+        std::function<void(TSearchForm&)> close;
+        int result;
+    } cases[] = {
+        {"キャンセル", [](TSearchForm& f) { f.Bt_Cancel->click(); }, 0},
+        {"frame", [](TSearchForm& f) { f.close(); }, 0},
+        {"Esc", [](TSearchForm& f) { PressKey(&f, Qt::Key_Escape); }, 0},
+        {"設定保存", [](TSearchForm& f) { f.Bt_Ok->click(); }, 1},
+        {"Enter in the edit",
+         [](TSearchForm& f) { PressKey(f.Ed_FindStartFolder, Qt::Key_Return); }, 1},
+        {"検索開始", [](TSearchForm& f) { f.Bt_Search->click(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SearchOptions options{"/old/\x83\x51", true, false};
+        bool shownAsGiven = false;
+        const int result = Edit(options, [&](TSearchForm& form) {
+            shownAsGiven = form.Ed_FindStartFolder->text() == QStringLiteral("/old/ゲ") &&
+                           form.Chk_insert->isChecked() && !form.Chk_duplicate->isChecked();
+            form.Ed_FindStartFolder->setText(QStringLiteral("/new/ゲーム"));
+            form.Chk_insert->setChecked(false);
+            form.Chk_duplicate->setChecked(true);
+            c.close(form);
+        });
+        EXPECT_TRUE(shownAsGiven) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(options.Fpath, "/old/\x83\x51") << c.name;
+            EXPECT_TRUE(options.Insert) << c.name;
+            EXPECT_FALSE(options.DupChk) << c.name;
+        } else {
+            EXPECT_EQ(options.Fpath, "/new/\x83\x51\x81\x5b\x83\x80") << c.name;
+            EXPECT_FALSE(options.Insert) << c.name;
+            EXPECT_TRUE(options.DupChk) << c.name;
+        }
+    }
+}
+
+TEST_F(SearchFormTest, ControlsCaptionsAndTabOrder) {
+    TSearchForm form(fakes.services);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("RPGツクール2000検索"));
+    EXPECT_EQ(form.property("helpTopic").toInt(), 21);
+    const std::pair<const char*, QString> captions[] = {
+        {"Bt_Ref", QStringLiteral("参照(&R)...")},
+        {"Bt_Rpg2k", QStringLiteral("RPG2000.exe\u3000フォルダ(&E)")},
+        {"Bt_Search", QStringLiteral("検索開始(&S)")},
+        {"Bt_Ok", QStringLiteral("設定保存(&O)")},
+        {"Bt_Cancel", QStringLiteral("キャンセル")},
+        {"Bt_Help", QStringLiteral("ヘルプ(&H)")},
+    };
+    for (const auto& [name, caption] : captions) {
+        auto* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), caption) << name;
+    }
+    EXPECT_EQ(form.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title(),
+              QStringLiteral("検索開始フォルダ"));
+    EXPECT_EQ(form.findChild<QGroupBox*>(QStringLiteral("GroupBox2"))->title(),
+              QStringLiteral("オプション"));
+    EXPECT_EQ(form.findChild<QCheckBox*>(QStringLiteral("Chk_insert"))->text(),
+              QStringLiteral("追記する(&I)"));
+    EXPECT_EQ(form.findChild<QCheckBox*>(QStringLiteral("Chk_duplicate"))->text(),
+              QStringLiteral("重複させない(&D)"));
+    EXPECT_NE(form.findChild<QFrame*>(QStringLiteral("Panel1")), nullptr);
+    EXPECT_NE(form.findChild<QLineEdit*>(QStringLiteral("Ed_FindStartFolder")), nullptr);
+    EXPECT_EQ(form.Bt_Rpg2k->toolTip(),
+              QStringLiteral("RPGツクールのインストールされているフォルダを割り当てます。"));
+    EXPECT_EQ(form.Bt_Search->toolTip(), QStringLiteral("検索を開始します。"));
+    EXPECT_EQ(form.Chk_insert->toolTip(), QStringLiteral("現在開いているファイルに追記します。"));
+    EXPECT_TRUE(form.Bt_Ok->isDefault());
+
+    QStringList order;
+    QWidget* widget = form.Ed_FindStartFolder;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != form.Ed_FindStartFolder);
+    EXPECT_EQ(order, (QStringList{"Ed_FindStartFolder", "Bt_Ref", "Bt_Rpg2k", "Bt_Search",
+                                  "Chk_insert", "Chk_duplicate", "Bt_Ok", "Bt_Cancel", "Bt_Help"}));
+}
+
+TEST_F(SearchFormTest, FormShowAndTheEditorFolderButton) {
+    for (bool installed : {false, true}) {
+        fakes.registry->values.clear();
+        if (installed) {
+            fakes.registry->values["Software\\ASCII\\RPG2000\\ApplicationPath"] = {
+                RegistryValue::Status::Text, "C:\\Program Files\\ASCII\\RPG2000\\"};
+        }
+        SearchOptions options{"/games", true, false};
+        bool enabled = !installed, focused = false;
+        QString selected, afterClick;
+        Edit(options, [&](TSearchForm& form) {
+            enabled = form.Bt_Rpg2k->isEnabled();
+            focused = form.focusWidget() == form.Ed_FindStartFolder;
+            selected = form.Ed_FindStartFolder->selectedText();
+            if (installed) {
+                form.Bt_Rpg2k->click();
+                afterClick = form.Ed_FindStartFolder->text();
+            }
+            form.Bt_Cancel->click();
+        });
+        EXPECT_EQ(enabled, installed);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(selected, QStringLiteral("/games"));
+        if (installed) {
+            EXPECT_EQ(afterClick, QStringLiteral("C:\\Program Files\\ASCII\\RPG2000\\"));
+        }
+    }
+    EXPECT_EQ(fakes.registry->reads.back(), "Software\\ASCII\\RPG2000\\ApplicationPath");
+}
+
+TEST_F(SearchFormTest, FolderBrowserAndHelp) {
+    fakes.dialogs->folderAnswers = {QStringLiteral("/chosen/ゲーム"), std::nullopt, QString()};
+    SearchOptions options{"/games", true, false};
+    QStringList texts;
+    Edit(options, [&](TSearchForm& form) {
+        for (int i = 0; i < 3; ++i) {
+            form.Bt_Ref->click();
+            texts << form.Ed_FindStartFolder->text();
+        }
+        form.Bt_Help->click();
+        form.Bt_Cancel->click();
+    });
+    EXPECT_EQ(texts, (QStringList{"/chosen/ゲーム", "/chosen/ゲーム", "/chosen/ゲーム"}));
+    EXPECT_EQ(fakes.dialogs->folderTitles,
+              std::vector<QString>(3, QStringLiteral("検索を開始するフォルダを選んで下さい")));
+    ASSERT_EQ(fakes.help->calls.size(), 1u);
+    EXPECT_EQ(fakes.help->calls[0].topic, 21);
+    EXPECT_EQ(fakes.help->calls[0].helpFile, fakes.services.locations.helpFile);
+}
+
+TEST_F(SearchFormTest, StartFolderTextIsNeverMangled) {
+    // Bytes that are not valid CP932 survive a 設定保存 when the text was not edited.
+    SearchOptions options{"/odd\x81", true, false};
+    EXPECT_EQ(Edit(options, [](TSearchForm& form) { form.Bt_Ok->click(); }), 1);
+    EXPECT_EQ(options.Fpath, "/odd\x81");
+    // A typed character the code page cannot hold keeps the dialog open with a warning.
+    bool stayedOpen = false;
+    EXPECT_EQ(Edit(options,
+                   [&](TSearchForm& form) {
+                       form.Ed_FindStartFolder->setText(QStringLiteral("/\U0001F600"));
+                       form.Bt_Search->click();
+                       stayedOpen = form.isVisible();
+                       form.Bt_Cancel->click();
+                   }),
+              0);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(options.Fpath, "/odd\x81");
+}
+
+// --- the menu command and dropped folders ---
+
+struct SearchCommandsTest : ::testing::Test {
+    TempTree data;
+    FakeServices fakes{QString::fromStdString(data.Root())};
+    TSearchDlg dlg{*fakes.services.dialogs};
+    RecordingTarget target;
+    int clears = 0;
+    SearchCommands commands{fakes.services, dlg, target, [this] {
+                                ++clears;
+                                target.items.Clear();
+                            }};
+
+    void Prefill() {
+        target.items.AddItem()->SetField(0, "/old/one/");
+        target.items.AddItem()->SetField(0, "/old/two/");
+    }
+};
+
+void AnswerOptionsDialog(const std::function<void(TSearchForm&)>& act) {
+    QTimer::singleShot(0, [act] {
+        auto* form = qobject_cast<TSearchForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        act(*form);
+    });
+}
+
+TEST_F(SearchCommandsTest, SearchStartWithoutAppendEmptiesTheFolderFirst) {
+    TempTree empty;
+    TempTree projects;
+    projects.Project("p");
+    struct Case {
+        const TempTree* tree;
+        std::vector<std::string> rows;
+    } cases[] = {{&empty, {}}, {&projects, {projects.Path("p/")}}};
+    for (const Case& c : cases) {
+        Prefill();
+        clears = 0;
+        SearchOptions options{c.tree->Root(), false, false};
+        AnswerOptionsDialog([](TSearchForm& form) { form.Bt_Search->click(); });
+        commands.MainMenu_RPG2000SearchClick(nullptr, options);
+        EXPECT_EQ(clears, 1);
+        EXPECT_EQ(target.Paths(), c.rows);
+        target.items.Clear();
+    }
+}
+
+TEST_F(SearchCommandsTest, KeepingOrCancellingTheOptionsSearchesNothing) {
+    TempTree projects;
+    projects.Project("p");
+    for (bool keep : {true, false}) {
+        Prefill();
+        SearchOptions options{projects.Root(), false, false};
+        AnswerOptionsDialog([keep](TSearchForm& form) {
+            form.Chk_duplicate->setChecked(true);
+            (keep ? form.Bt_Ok : form.Bt_Cancel)->click();
+        });
+        commands.MainMenu_RPG2000SearchClick(nullptr, options);
+        EXPECT_EQ(clears, 0);
+        EXPECT_EQ(target.items.Count, 2);
+        EXPECT_EQ(options.DupChk, keep);
+        target.items.Clear();
+    }
+}
+
+TEST_F(SearchCommandsTest, DroppedFoldersAreSearchedLastFirstAfterOneEmptying) {
+    TempTree a, b, c;
+    a.Project("pa");
+    b.Project("pb");
+    c.Project("pc");
+    const QStringList dropped = {QString::fromStdString(a.Root()), QString::fromStdString(b.Root()),
+                                 QString::fromStdString(c.Root())};
+    QWidget mainWindow;
+    Prefill();
+    commands.WMDropFiles(&mainWindow, dropped, SearchOptions{"", false, false});
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(target.Paths(),
+              (std::vector<std::string>{c.Path("pc/"), b.Path("pb/"), a.Path("pa/")}));
+
+    // Appending, with no duplicates: nothing emptied, nothing added twice.
+    commands.WMDropFiles(&mainWindow, dropped + QStringList{QString::fromStdString(a.Root())},
+                         SearchOptions{"", true, true});
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(target.items.Count, 3);
+
+    commands.WMDropFiles(&mainWindow, {}, SearchOptions{"", false, false});
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(target.items.Count, 3);
+}
+
+} // namespace
