@@ -3,8 +3,10 @@
 #include "about/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
+#include "platform/LinuxShellService.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
+#include "platform/WineRegistryService.h"
 
 namespace velmora {
 
@@ -17,6 +19,9 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.icons = std::make_unique<QtIconService>();
     services.help = std::make_unique<HelpViewerService>();
     services.clipboard = std::make_unique<QtClipboardService>();
+    services.wine = std::make_shared<WineEnvironment>();
+    services.shell = std::make_unique<LinuxShellService>(services.wine);
+    services.registry = std::make_unique<WineRegistryService>(services.wine);
     return services;
 }
 

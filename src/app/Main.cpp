@@ -13,10 +13,16 @@
 #include <QStatusBar>
 
 #include "about/AboutSoftware.h"
+#include "app/ProjectListFont.h"
+#include "app/ToolBarPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "common/CodePage.h"
 #include "common/JapaneseFont.h"
 #include "common/QtText.h"
+#include "search/RPGSearchDlg.h"
+#include "settings/QtColour.h"
+#include "settings/SettingsFile.h"
 
 namespace velmora {
 namespace {
@@ -86,8 +92,8 @@ void TMainForm::BuildControls() {
     ProjectList->horizontalHeader()->setStretchLastSection(false);
     ProjectList->horizontalHeader()->setHighlightSections(false);
     ProjectList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ProjectList->setFont(JapaneseGothicFont(10));
-    ProjectList->verticalHeader()->setDefaultSectionSize(ProjectList->fontMetrics().height() + 4);
+    listFont_ = std::make_unique<ProjectListFont>(*ProjectList, 10);
+    hotTrack_ = new HotTrackDelegate(*ProjectList);
     ProjectList->setColumnWidth(0, 360);
     ProjectList->setColumnWidth(1, 150);
     projectRows_ = std::make_unique<ProjectListController>(tree_, *ProjectList, *projectListModel_);
@@ -115,6 +121,27 @@ void TMainForm::BuildControls() {
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
     folderEditing_ = std::make_unique<FolderEditing>(*TreeView, *services_.dialogs, this);
+    launcher_ = std::make_unique<ProjectLauncher>(
+        services_,
+        [this] {
+            return LaunchSettings{settings_.Setting.StartSize, settings_.Setting.Try.Use,
+                                  settings_.Setting.Try.Path};
+        },
+        editorSettingsWriter_, this);
+    // The progress dialog is made once and serves every search of the run.
+    searchDlg_ = new TSearchDlg(*services_.dialogs, this);
+    searchDlg_->setObjectName(QStringLiteral("SearchDlg"));
+    if (services_.wine) {
+        std::shared_ptr<WineEnvironment> wine = services_.wine;
+        searchDlg_->resolveDosPath = [wine](const std::string& dos) {
+            return wine->HostPathOf(dos).value_or(std::string());
+        };
+    }
+    searchCommands_ =
+        std::make_unique<SearchCommands>(services_, *searchDlg_, *projectRows_, [this] {
+            ClearSelectedFolder(tree_);
+            projectRows_->ClearRows();
+        });
     ProjectList->viewport()->installEventFilter(this);
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -211,6 +238,12 @@ void TMainForm::BuildMenus() {
         AddAction(MainMenu_Start, "MainMenu_TestPlay", QStringLiteral("テストプレー(&T)"));
     MainMenu_ThukuruExecute = AddAction(MainMenu_Start, "MainMenu_ThukuruExecute",
                                         QStringLiteral("RPGツクールで編集(&E)"));
+    connect(MainMenu_OpenProjectFolder, &QAction::triggered, this, &TMainForm::OpenProjectFolder);
+    connect(MainMenu_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
+    connect(MainMenu_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
+    connect(MainMenu_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
+    connect(MainMenu_RPG2000Search, &QAction::triggered, this,
+            &TMainForm::MainMenu_RPG2000SearchClick);
 
     MainMenu_Help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     MainMenu_Help->setObjectName(QStringLiteral("MainMenu_Help"));
@@ -250,6 +283,10 @@ void TMainForm::BuildListPopup() {
     ListPop_Delete =
         add("ListPop_Delete", QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
     listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
+    connect(ListPop_OpenProjectFolder, &QAction::triggered, this, &TMainForm::OpenProjectFolder);
+    connect(ListPop_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
+    connect(ListPop_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
+    connect(ListPop_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
     connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
     connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
     connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
@@ -293,7 +330,89 @@ void TMainForm::FormCreate() {
     FillTreePictures();
     // 8: the catalogue.
     LoadCatalogue(services_.locations.CatalogueFile());
+    // 9: the record's list font is the list's own font.
+    settings_.Setting.ListFont = listFont_.get();
+    // 10: the settings record, then the window layout, from the settings file.
+    {
+        IniFile ini(HostPath(services_.locations.SettingsFile()));
+        LoadSettings(settings_, ini);
+        LoadLayout(ini);
+    }
+    ApplyWineSettings();
+    // 11: the list's look and the popup's default item.
+    ApplyListSettings();
+    ApplyDblClickDefault(settings_.Setting.DblClick);
     MainMenu_EditClick();
+}
+
+void TMainForm::ApplyWineSettings() {
+    if (!services_.wine) {
+        return;
+    }
+    // The settings hold CP932 texts; the host takes UTF-8.
+    auto host = [](const std::string& text) {
+        return codepage::Cp932ToUtf8(text).value_or(std::string());
+    };
+    std::string command = host(settings_.Wine.Command);
+    services_.wine->SetCommand(command.empty() ? std::string("wine") : command);
+    services_.wine->SetLocale(host(settings_.Wine.Locale));
+}
+
+void TMainForm::LoadLayout(const IniFile& ini) {
+    WindowLayout layout = ReadLayout(ini, TreeView->width() > 0 ? TreeView->width() : 165);
+    if (layout.Position) {
+        // "disx" is the top edge and "disy" the left edge; the size is the client area's.
+        move(layout.Position->Left, layout.Position->Top);
+        resize(layout.Position->Width, layout.Position->Height);
+    }
+    if (layout.Columns) {
+        ProjectList->setColumnWidth(0, layout.Columns->Path);
+        ProjectList->setColumnWidth(1, layout.Columns->Title);
+    }
+    if (layout.ToolBarPos) {
+        ArrangeToolBars(*this, {{NmlBar, layout.ToolBarPos->Nml},
+                                {AplBar, layout.ToolBarPos->Apl},
+                                {KemBar, layout.ToolBarPos->Kem}});
+    }
+    if (layout.ListFont) {
+        listFont_->Set(*layout.ListFont);
+    }
+    if (layout.Tree) {
+        SetTreeWidth(layout.Tree->Width);
+        int count = tree_.FolderCount();
+        if (layout.Tree->Index > 0 && layout.Tree->Index < count) {
+            Folder* folder = tree_.AtTreeOrderIndex(layout.Tree->Index);
+            tree_.SetSelected(folder);
+            TreeView->Select(folder);
+            TreeView->ScrollIntoView(folder);
+        }
+    }
+}
+
+LayoutToSave TMainForm::SaveLayout() const {
+    LayoutToSave layout;
+    layout.Window = {pos().y(), pos().x(), width(), height()};
+    layout.Columns = {ProjectList->columnWidth(0), ProjectList->columnWidth(1)};
+    layout.Bars = {PlaceOf(*this, NmlBar), PlaceOf(*this, AplBar), PlaceOf(*this, KemBar)};
+    layout.ListBGColor = FromQColor(ProjectList->palette().color(QPalette::Base));
+    layout.ListFont = listFont_->Get();
+    int index = tree_.TreeOrderIndex(tree_.Selected());
+    layout.TreeIndex = index < 0 ? 0 : index;
+    layout.TreeWidth = TreeWidth();
+    return layout;
+}
+
+void TMainForm::ApplyListSettings() {
+    const stSettingParam& s = settings_.Setting;
+    ProjectList->setSelectionBehavior(s.RowSelect ? QAbstractItemView::SelectRows
+                                                  : QAbstractItemView::SelectItems);
+    ProjectList->setShowGrid(s.GridLine);
+    hotTrack_->SetEnabled(s.HotTrack);
+    QPalette palette = ProjectList->palette();
+    QColor background = s.UseBGColor ? ToQColor(s.BGColor, QApplication::palette(ProjectList))
+                                     : QApplication::palette(ProjectList).color(QPalette::Base);
+    palette.setColor(QPalette::Base, background);
+    ProjectList->setPalette(palette);
 }
 
 void TMainForm::LoadCatalogue(const QString& path) {
@@ -346,6 +465,16 @@ bool TMainForm::WriteCatalogue(const QString& path) {
 bool TMainForm::FormClose() {
     // 1: the catalogue.
     if (!WriteCatalogue(services_.locations.CatalogueFile())) {
+        return false;
+    }
+    // 2: the settings record and then the layout, into the file as it is now, replaced in one
+    // step so that a failure leaves the old file whole.
+    const QString settingsPath = services_.locations.SettingsFile();
+    IniFile ini(HostPath(settingsPath));
+    if (!SaveSettingsAndLayout(settings_, SaveLayout(), ini)) {
+        ShowApplicationError(
+            *services_.dialogs, this,
+            QString::fromStdString(SettingsWriteErrorText(HostPath(settingsPath))));
         return false;
     }
     // 3: the single-instance guard.
@@ -408,10 +537,15 @@ void TMainForm::ApplyDblClickDefault(int action) {
     switch (action) {
     case 0:
         listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
-    connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
-    connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
-    connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
-    connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
+        connect(ListPop_OpenProjectFolder, &QAction::triggered, this,
+                &TMainForm::OpenProjectFolder);
+        connect(ListPop_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
+        connect(ListPop_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
+        connect(ListPop_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
+        connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
+        connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
+        connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
+        connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
         break;
     case 1:
         listPopup_->setDefaultAction(ListPop_GameStart);
@@ -436,7 +570,7 @@ void TMainForm::ProjectListClick() {
 }
 
 void TMainForm::ProjectListDblClick() {
-    switch (dblClickAction_) {
+    switch (settings_.Setting.DblClick) {
     case 0:
         OpenProjectFolder();
         break;
@@ -548,8 +682,63 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
-    Q_UNUSED(paths);
-    // The project search takes dropped folders; connected with the search.
+    SearchOptions options{settings_.RpgSearch.Fpath, settings_.RpgSearch.Insert,
+                          settings_.RpgSearch.DupChk};
+    searchCommands_->WMDropFiles(this, paths, options);
+}
+
+void TMainForm::MainMenu_RPG2000SearchClick() {
+    SearchOptions options{settings_.RpgSearch.Fpath, settings_.RpgSearch.Insert,
+                          settings_.RpgSearch.DupChk};
+    searchCommands_->MainMenu_RPG2000SearchClick(this, options);
+    settings_.RpgSearch.Fpath = options.Fpath;
+    settings_.RpgSearch.Insert = options.Insert;
+    settings_.RpgSearch.DupChk = options.DupChk;
+}
+
+LaunchTarget TMainForm::CurrentLaunchTarget() const {
+    LaunchTarget target;
+    target.anySelected = projectRows_->HasSelection();
+    int focused = projectRows_->FocusedRow();
+    TCustomItem* entry = focused >= 0 ? projectRows_->EntryAt(focused) : nullptr;
+    target.hasFocus = entry != nullptr;
+    if (entry != nullptr) {
+        target.focusedCaption = entry->GetField(0);
+    }
+    return target;
+}
+
+void TMainForm::OpenProjectFolder() {
+    launcher_->OpenProjectFolder(CurrentLaunchTarget());
+}
+
+void TMainForm::GameStart() {
+    launcher_->GameStart(CurrentLaunchTarget());
+}
+
+void TMainForm::TestPlay() {
+    launcher_->TestPlay(CurrentLaunchTarget());
+}
+
+void TMainForm::TukuruExecute() {
+    launcher_->TukuruExecute(CurrentLaunchTarget());
+}
+
+int TMainForm::TreeWidth() const {
+    return Splitter->sizes().value(0, TreeView->width());
+}
+
+void TMainForm::SetTreeWidth(int width) {
+    QList<int> sizes = Splitter->sizes();
+    int total = 0;
+    for (int s : sizes) {
+        total += s;
+    }
+    if (total <= 0) {
+        total = this->width();
+    }
+    Splitter->setSizes({width, std::max(0, total - width)});
+    TreeView->resize(width, TreeView->height());
 }
 
 } // namespace velmora

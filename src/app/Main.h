@@ -12,17 +12,27 @@
 #include <memory>
 
 #include "catalogue/CatalogueTreeView.h"
-#include "catalogue/FolderEditing.h"
 #include "catalogue/EntryTransfer.h"
+#include "catalogue/FolderEditing.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/HotTrackDelegate.h"
 #include "catalogue/ProjectListController.h"
 #include "catalogue/ProjectListModel.h"
+#include "launch/IniEditorSettingsWriter.h"
+#include "launch/ProjectLauncher.h"
 #include "platform/Services.h"
+#include "search/SearchCommands.h"
+#include "settings/IniFile.h"
+#include "settings/LayoutValues.h"
+#include "settings/VelmoraParam.h"
 
 class QAction;
 class QMenu;
 
 namespace velmora {
+
+class ProjectListFont;
+class TSearchDlg;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -53,8 +63,18 @@ public:
     // Makes the popup's item that matches the double-click action its default item.
     void ApplyDblClickDefault(int action);
     // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.
-    int DblClickAction() const { return dblClickAction_; }
-    void SetDblClickAction(int action) { dblClickAction_ = action; }
+    int DblClickAction() const { return settings_.Setting.DblClick; }
+    void SetDblClickAction(int action) { settings_.Setting.DblClick = action; }
+
+    // The window layout kept in the settings file.
+    void LoadLayout(const IniFile& ini);
+    LayoutToSave SaveLayout() const;
+    // Row selection, grid lines, hot tracking and background colour of the project list.
+    void ApplyListSettings();
+
+    // RPGツクール2000検索 (F3).
+    void MainMenu_RPG2000SearchClick();
+    TSearchDlg& SearchDlg() { return *searchDlg_; }
 
     // The launch commands, on the focused row of the project list.
     void OpenProjectFolder();
@@ -77,6 +97,10 @@ public:
     QString ItemDataFormat() const { return itemDataFormat_; }
     QString HelpFile() const { return helpFile_; }
     Services& GetServices() { return services_; }
+    stVelmoraParam& Settings() { return settings_; }
+    QToolBar* ToolBar(int which) const {
+        return which == 0 ? NmlBar : which == 1 ? AplBar : KemBar;
+    }
 
     // The status bar's panels, exactly as set (panel 1 shows the clicked project's title).
     QString StatusPanelText(int panel) const;
@@ -103,6 +127,10 @@ private:
     QAction* AddAction(QMenu* menu, const char* objectName, const QString& caption,
                        const QKeySequence& key = {});
     void FillTreePictures();
+    LaunchTarget CurrentLaunchTarget() const;
+    int TreeWidth() const;
+    void SetTreeWidth(int width);
+    void ApplyWineSettings();
     void BuildListPopup();
     void UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove);
 
@@ -128,7 +156,13 @@ private:
     std::unique_ptr<FolderEditing> folderEditing_;
     QMenu* listPopup_ = nullptr;
     int columnTags_[2] = {2, 4};
-    int dblClickAction_ = 0;
+    stVelmoraParam settings_;
+    std::unique_ptr<ProjectListFont> listFont_;
+    HotTrackDelegate* hotTrack_ = nullptr;
+    IniEditorSettingsWriter editorSettingsWriter_;
+    std::unique_ptr<ProjectLauncher> launcher_;
+    TSearchDlg* searchDlg_ = nullptr;
+    std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QString statusTexts_[2];

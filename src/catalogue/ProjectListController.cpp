@@ -103,6 +103,11 @@ int ProjectListController::RowCount() const {
     return model_.rowCount();
 }
 
+std::string ProjectListController::RowPath(int row) {
+    TCustomItem* entry = model_.EntryAt(row);
+    return entry != nullptr ? entry->GetField(0) : std::string();
+}
+
 std::vector<int> ProjectListController::SelectedRows() const {
     std::vector<int> rows;
     const QItemSelection selection = view_.selectionModel()->selection();

@@ -7,12 +7,13 @@
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectListModel.h"
+#include "search/FoundProjectTarget.h"
 
 class QTableView;
 
 namespace velmora {
 
-class ProjectListController : public QObject {
+class ProjectListController : public QObject, public FoundProjectTarget {
     Q_OBJECT
 public:
     ProjectListController(FolderTree& tree, QTableView& view, ProjectListModel& model,
@@ -24,7 +25,7 @@ public:
     void ClearRows();
 
     // A new entry with no fields at the end of the selected folder; one more row.
-    TCustomItem* AppendListEntry();
+    TCustomItem* AppendListEntry() override;
     // A new entry directly after the entry of the first selected row, or at the end when no
     // row is selected; one more row. The selection stays on the same row positions.
     TCustomItem* InsertListEntry();
@@ -32,6 +33,9 @@ public:
     void DeleteSelectedEntries();
 
     int RowCount() const;
+    // The project search's view of the list: its rows' paths and the append operation.
+    int RowCount() override { return static_cast<const ProjectListController*>(this)->RowCount(); }
+    std::string RowPath(int row) override;
     std::vector<int> SelectedRows() const; // ascending
     int SelectedCount() const;
     int FirstSelectedRow() const; // -1 when none

@@ -1,8 +1,0 @@
-// Placeholder until the launch commands are merged.
-#include "app/Main.h"
-namespace velmora {
-void TMainForm::OpenProjectFolder() {}
-void TMainForm::GameStart() {}
-void TMainForm::TestPlay() {}
-void TMainForm::TukuruExecute() {}
-} // namespace velmora

@@ -1,0 +1,26 @@
+#pragma once
+// Hot tracking in the project list: the row under the resting mouse pointer is underlined.
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+namespace velmora {
+
+class HotTrackDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit HotTrackDelegate(QAbstractItemView& view);
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractItemView& view_;
+    bool enabled_ = false;
+    int hoveredRow_ = -1;
+};
+
+} // namespace velmora
