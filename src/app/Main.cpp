@@ -103,6 +103,8 @@ void TMainForm::BuildControls() {
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({165, 713 - 165 - 4});
+    connect(Splitter, &QSplitter::splitterMoved, this,
+            [this](int, int) { treeWidth_ = Splitter->sizes().value(0, treeWidth_); });
     setCentralWidget(Splitter);
 
     auto* bar = new QStatusBar(this);
@@ -537,15 +539,6 @@ void TMainForm::ApplyDblClickDefault(int action) {
     switch (action) {
     case 0:
         listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
-        connect(ListPop_OpenProjectFolder, &QAction::triggered, this,
-                &TMainForm::OpenProjectFolder);
-        connect(ListPop_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
-        connect(ListPop_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
-        connect(ListPop_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
-        connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
-        connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
-        connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
-        connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
         break;
     case 1:
         listPopup_->setDefaultAction(ListPop_GameStart);
@@ -725,7 +718,8 @@ void TMainForm::TukuruExecute() {
 }
 
 int TMainForm::TreeWidth() const {
-    return Splitter->sizes().value(0, TreeView->width());
+    // Before the window is first laid out the splitter reports no real sizes yet.
+    return Splitter->isVisible() ? Splitter->sizes().value(0, treeWidth_) : treeWidth_;
 }
 
 void TMainForm::SetTreeWidth(int width) {
@@ -738,7 +732,7 @@ void TMainForm::SetTreeWidth(int width) {
         total = this->width();
     }
     Splitter->setSizes({width, std::max(0, total - width)});
-    TreeView->resize(width, TreeView->height());
+    treeWidth_ = width;
 }
 
 } // namespace velmora

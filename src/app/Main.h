@@ -156,6 +156,7 @@ private:
     std::unique_ptr<FolderEditing> folderEditing_;
     QMenu* listPopup_ = nullptr;
     int columnTags_[2] = {2, 4};
+    int treeWidth_ = 165;
     stVelmoraParam settings_;
     std::unique_ptr<ProjectListFont> listFont_;
     HotTrackDelegate* hotTrack_ = nullptr;

@@ -1,0 +1,186 @@
+// The main window with its settings file: the layout restored at start, the record and the
+// layout written at close, and the double-click actions that start something.
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "catalogue/CatalogueFile.h"
+#include "settings/IniFile.h"
+#include "support/MainFormHarness.h"
+
+using namespace velmora;
+
+namespace {
+
+struct LayoutFixture : ::testing::Test {
+    QTemporaryDir folder;
+    std::unique_ptr<FakeServices> fakes;
+    void SetUp() override { fakes = std::make_unique<FakeServices>(folder.path()); }
+    QString IniPath() const { return folder.filePath(QStringLiteral("Velmora.ini")); }
+    void WriteIni(const QByteArray& text) {
+        QFile f(IniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // A catalogue of three folders: Velmora > RPG, Other.
+    void WriteThreeFolders() {
+        FolderTree tree;
+        Folder* top = AddFolder(tree, nullptr, "Velmora");
+        AddFolder(tree, top, "RPG");
+        AddFolder(tree, top, "Other");
+        ASSERT_TRUE(
+            WriteCatalogueFile(folder.filePath(QStringLiteral("data.uxu")).toStdString(), tree));
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutFixture, FirstStartKeepsTheBuiltInLayout) {
+    TMainForm form(fakes->services);
+    EXPECT_EQ(form.size(), QSize(713, 367));
+    auto* list = form.findChild<QTableView*>(QStringLiteral("ProjectList"));
+    EXPECT_EQ(list->columnWidth(0), 360);
+    EXPECT_EQ(list->columnWidth(1), 150);
+    form.show();
+    auto* splitter = form.findChild<QSplitter*>(QStringLiteral("Splitter"));
+    EXPECT_EQ(splitter->sizes().value(0), 165);
+    // The first-start record.
+    const stVelmoraParam& p = form.Settings();
+    EXPECT_TRUE(p.Setting.Position);
+    EXPECT_EQ(p.Setting.StartSize, 0);
+    EXPECT_EQ(p.Setting.DblClick, 0);
+    EXPECT_TRUE(p.Setting.RowSelect);
+    EXPECT_TRUE(p.Setting.GridLine);
+    EXPECT_FALSE(p.Setting.HotTrack);
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(p.ToolBar.NmlVisible, true);
+    EXPECT_TRUE(p.RpgSearch.Insert);
+}
+
+TEST_F(LayoutFixture, SectionsAreAppliedOnlyWhenPresent) {
+    WriteThreeFolders();
+    WriteIni(
+        "[Columns]\r\nunrelated=1\r\n[Position]\r\ndisx=100\r\ndisy=50\r\nwinx=600\r\nwiny=300\r\n"
+        "[TreeView]\r\nWidth=200\r\nIndex=2\r\n");
+    TMainForm form(fakes->services);
+    // "disx" is the top edge, "disy" the left edge.
+    EXPECT_EQ(form.pos().y(), 100);
+    EXPECT_EQ(form.pos().x(), 50);
+    EXPECT_EQ(form.size(), QSize(600, 300));
+    auto* list = form.findChild<QTableView*>(QStringLiteral("ProjectList"));
+    EXPECT_EQ(list->columnWidth(0), 350); // "Columns" without its keys
+    EXPECT_EQ(list->columnWidth(1), 150);
+    form.show();
+    EXPECT_EQ(form.findChild<QSplitter*>(QStringLiteral("Splitter"))->sizes().value(0), 200);
+    ASSERT_NE(form.Tree().Selected(), nullptr);
+    EXPECT_EQ(form.Tree().Selected()->Name, "Other");
+}
+
+TEST_F(LayoutFixture, IndexOutsideTheTreeLeavesTheSecondFolderSelected) {
+    for (const char* index : {"0", "3", "-1"}) {
+        WriteThreeFolders();
+        WriteIni(QByteArray("[TreeView]\r\nIndex=") + index + "\r\n");
+        TMainForm form(fakes->services);
+        ASSERT_NE(form.Tree().Selected(), nullptr) << index;
+        EXPECT_EQ(form.Tree().Selected()->Name, "RPG") << index;
+    }
+}
+
+TEST_F(LayoutFixture, CloseWritesRecordThenLayout) {
+    {
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    IniFile ini(IniPath().toStdString());
+    EXPECT_EQ(ini.ReadInteger("Columns", "colum1", 0), 360);
+    EXPECT_EQ(ini.ReadInteger("Columns", "colum2", 0), 150);
+    EXPECT_TRUE(ini.SectionExists("Position"));
+    EXPECT_EQ(ini.ReadInteger("ListView", "BGColor", 0), 16777215);
+    EXPECT_EQ(ini.ReadInteger("ListView", "FontColor", 0), -2147483640);
+    EXPECT_EQ(ini.ReadInteger("ListView", "FontSize", 0), 10);
+    EXPECT_EQ(ini.ReadString("ListView", "FontName", ""), Cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(ini.ReadInteger("TreeView", "Width", 0), 165);
+    EXPECT_EQ(ini.ReadInteger("TreeView", "Index", -1), 1);
+    EXPECT_EQ(ini.ReadString("B_Setting", "position", ""), "1");
+
+    // Switched off, "Position" goes; the next start lets the system place the window.
+    {
+        TMainForm form(fakes->services);
+        form.Settings().Setting.Position = false;
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    IniFile again(IniPath().toStdString());
+    EXPECT_FALSE(again.SectionExists("Position"));
+    // The font colour read back is the same system colour.
+    TMainForm form(fakes->services);
+    EXPECT_EQ(form.Settings().Setting.ListFont->Get().Color, -2147483640);
+}
+
+TEST_F(LayoutFixture, SettingsThatCannotBeWrittenStopTheClose) {
+    TMainForm form(fakes->services);
+    form.show();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Velmora.ini")));
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
+    EXPECT_EQ(fakes->dialogs->messages[0].text, IniPath() + QStringLiteral(" に書き込めません."));
+    EXPECT_EQ(fakes->dialogs->messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(fakes->instanceLock->held);
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("Velmora.ini")));
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(QFile::exists(IniPath()));
+    EXPECT_FALSE(fakes->instanceLock->held);
+}
+
+TEST(MainFormDoubleClick, ActionsZeroToTwoRunTheirCommands) {
+    for (int action : {0, 1, 2}) {
+        MainFormHarness h;
+        h.form->Settings().Setting.StartSize = 1;
+        h.AddEntries({{"/g/Hero/", "Hero"}});
+        h.SelectRows({0});
+        h.SetFocusedRow(0);
+        h.form->SetDblClickAction(action);
+        h.form->ProjectListDblClick();
+        switch (action) {
+        case 0:
+            ASSERT_EQ(h.fakes->shell->calls.size(), 1u);
+            EXPECT_EQ(h.fakes->shell->calls[0].file, "/g/Hero/");
+            EXPECT_EQ(h.fakes->shell->calls[0].parameters, "");
+            break;
+        case 1:
+            ASSERT_EQ(h.fakes->shell->calls.size(), 1u);
+            EXPECT_EQ(h.fakes->shell->calls[0].file, "/g/Hero/RPG_RT.exe");
+            EXPECT_EQ(h.fakes->shell->calls[0].parameters, "GamePlay ShowTitle Window");
+            EXPECT_EQ(h.fakes->shell->calls[0].workingFolder, "");
+            break;
+        case 2: // no editor in the fake registry: the editor command says so
+            EXPECT_TRUE(h.fakes->shell->calls.empty());
+            ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
+            EXPECT_EQ(h.fakes->dialogs->messages[0].caption, QStringLiteral("RPGツクールで編集"));
+            break;
+        }
+    }
+}
+
+TEST(MainFormLaunch, CtrlClickedFocusWithoutSelection) {
+    MainFormHarness h;
+    h.AddEntries({{"/g/A/", "A"}, {"/g/B/", "B"}});
+    h.SetFocusedRow(1);
+    h.List().clearSelection();
+    h.form->MainMenu_OpenProjectFolder->trigger();
+    h.form->MainMenu_ThukuruExecute->trigger();
+    EXPECT_TRUE(h.fakes->shell->calls.empty());
+    EXPECT_TRUE(h.fakes->dialogs->messages.empty());
+    h.form->MainMenu_GameStart->trigger();
+    h.form->ListPop_TestPlay->trigger();
+    ASSERT_EQ(h.fakes->shell->calls.size(), 2u);
+    EXPECT_EQ(h.fakes->shell->calls[0].file, "/g/B/RPG_RT.exe");
+    EXPECT_EQ(h.fakes->shell->calls[0].parameters, "GamePlay ShowTitle FullScreen");
+    EXPECT_EQ(h.fakes->shell->calls[1].parameters, "TestPlay ShowTitle FullScreen");
+}
