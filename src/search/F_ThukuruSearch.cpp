@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/CodePage.h"
+#include "about/ContextHelp.h"
 #include "platform/Services.h"
 
 namespace velmora {
@@ -31,7 +32,8 @@ TSearchForm::TSearchForm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setWindowTitle(QStringLiteral("RPGツクール2000検索"));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    setProperty("helpTopic", kHelpTopic);
+    setProperty(kHelpTopicProperty, kHelpTopic);
+    InstallContextHelp(this, *services_.help, services_.locations.helpFile);
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("検索開始フォルダ"), this), "GroupBox1");
     Ed_FindStartFolder = Named(new QLineEdit(GroupBox1), "Ed_FindStartFolder");

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -351,6 +352,20 @@ TEST_F(SearchFormTest, FolderBrowserAndHelp) {
     EXPECT_EQ(texts, (QStringList{"/chosen/ゲーム", "/chosen/ゲーム", "/chosen/ゲーム"}));
     EXPECT_EQ(fakes.dialogs->folderTitles,
               std::vector<QString>(3, QStringLiteral("検索を開始するフォルダを選んで下さい")));
+    ASSERT_EQ(fakes.help->calls.size(), 1u);
+    EXPECT_EQ(fakes.help->calls[0].topic, 21);
+    EXPECT_EQ(fakes.help->calls[0].helpFile, fakes.services.locations.helpFile);
+}
+
+TEST_F(SearchFormTest, F1InTheStartFolderEditOpensTopic21) {
+    SearchOptions options{"/games", true, false};
+    Edit(options, [&](TSearchForm& form) {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.Ed_FindStartFolder->setFocus();
+        QTest::keyClick(form.Ed_FindStartFolder, Qt::Key_F1);
+        form.Bt_Cancel->click();
+    });
     ASSERT_EQ(fakes.help->calls.size(), 1u);
     EXPECT_EQ(fakes.help->calls[0].topic, 21);
     EXPECT_EQ(fakes.help->calls[0].helpFile, fakes.services.locations.helpFile);
