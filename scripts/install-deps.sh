@@ -4,7 +4,7 @@
 set -euo pipefail
 what=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-svg-dev libqt6svg6 fonts-ipafont-gothic)
+          qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                xvfb xauth xdotool imagemagick locales wine wine64 mingw-w64)

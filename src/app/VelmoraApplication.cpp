@@ -1,6 +1,8 @@
 #include "app/VelmoraApplication.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 
 namespace velmora {
@@ -10,6 +12,12 @@ VelmoraApplication::VelmoraApplication(int& argc, char** argv) : QApplication(ar
     setOrganizationName(QStringLiteral("Velmora"));
     setApplicationVersion(QStringLiteral("3.20"));
     setDesktopFileName(QStringLiteral("velmora"));
+    // The program speaks Japanese, so Qt's own texts (はい, いいえ, the file dialogs) do too.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    }
 }
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
