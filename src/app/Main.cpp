@@ -674,19 +674,18 @@ void TMainForm::dropEvent(QDropEvent* event) {
     }
 }
 
+SearchOptions TMainForm::SearchOptionsOfRecord() const {
+    return {settings_.RpgSearch.Fpath, settings_.RpgSearch.Insert, settings_.RpgSearch.DupChk};
+}
+
 void TMainForm::WMDropFiles(const QStringList& paths) {
-    SearchOptions options{settings_.RpgSearch.Fpath, settings_.RpgSearch.Insert,
-                          settings_.RpgSearch.DupChk};
-    searchCommands_->WMDropFiles(this, paths, options);
+    searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
 }
 
 void TMainForm::MainMenu_RPG2000SearchClick() {
-    SearchOptions options{settings_.RpgSearch.Fpath, settings_.RpgSearch.Insert,
-                          settings_.RpgSearch.DupChk};
+    SearchOptions options = SearchOptionsOfRecord();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
-    settings_.RpgSearch.Fpath = options.Fpath;
-    settings_.RpgSearch.Insert = options.Insert;
-    settings_.RpgSearch.DupChk = options.DupChk;
+    settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 
 LaunchTarget TMainForm::CurrentLaunchTarget() const {

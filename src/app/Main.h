@@ -128,6 +128,7 @@ private:
                        const QKeySequence& key = {});
     void FillTreePictures();
     LaunchTarget CurrentLaunchTarget() const;
+    SearchOptions SearchOptionsOfRecord() const;
     int TreeWidth() const;
     void SetTreeWidth(int width);
     void ApplyWineSettings();

@@ -3,6 +3,8 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include "platform/DialogService.h"
 #include <exception>
 
 namespace velmora {
@@ -36,11 +38,7 @@ void VelmoraApplication::ReportError(const QString& text) {
         reporter_(text);
         return;
     }
-    QString shown = text;
-    if (!shown.endsWith(QLatin1Char('.')) && !shown.endsWith(QChar(0x3002))) {
-        shown += QLatin1Char('.');
-    }
-    QMessageBox::critical(nullptr, QStringLiteral("Velmora"), shown);
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora"), ApplicationErrorText(text));
 }
 
 } // namespace velmora

@@ -109,12 +109,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::ShowError(const std::string& cp932Text) {
-    QString text = ToQString(cp932Text);
-    if (!text.endsWith(QLatin1Char('.'))) {
-        text += QLatin1Char('.');
-    }
-    services_.dialogs->ShowMessage(owner_, text, QStringLiteral("Velmora"), MessageIcon::Error,
-                                   MessageButtons::Ok);
+    ShowApplicationError(*services_.dialogs, owner_, ToQString(cp932Text));
 }
 
 } // namespace velmora

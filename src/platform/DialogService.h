@@ -31,14 +31,20 @@ public:
 
 namespace velmora {
 
-// The application's error box: the failure's text with a full stop appended when it does not
-// end in one, the application title as caption and the error icon.
-inline void ShowApplicationError(DialogService& dialogs, QWidget* owner, QString text) {
+// A failure's text as the application's error box shows it: with a full stop appended when it
+// does not end in one.
+inline QString ApplicationErrorText(QString text) {
     if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x3002))) {
         text += QLatin1Char('.');
     }
-    dialogs.ShowMessage(owner, text, QStringLiteral("Velmora"), MessageIcon::Error,
-                        MessageButtons::Ok);
+    return text;
+}
+
+// The application's error box: the failure's text, the application title as caption and the
+// error icon.
+inline void ShowApplicationError(DialogService& dialogs, QWidget* owner, const QString& text) {
+    dialogs.ShowMessage(owner, ApplicationErrorText(text), QStringLiteral("Velmora"),
+                        MessageIcon::Error, MessageButtons::Ok);
 }
 
 } // namespace velmora
