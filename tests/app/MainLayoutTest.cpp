@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QSplitter>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "catalogue/CatalogueFile.h"
@@ -183,4 +185,34 @@ TEST(MainFormLaunch, CtrlClickedFocusWithoutSelection) {
     EXPECT_EQ(h.fakes->shell->calls[0].file, "/g/B/RPG_RT.exe");
     EXPECT_EQ(h.fakes->shell->calls[0].parameters, "GamePlay ShowTitle FullScreen");
     EXPECT_EQ(h.fakes->shell->calls[1].parameters, "TestPlay ShowTitle FullScreen");
+}
+
+TEST(MainFormDrop, DroppedFoldersAreSearchedIntoTheSelectedFolder) {
+    MainFormHarness h;
+    QTemporaryDir games;
+    QDir root(games.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("Hero")));
+    QFile marker(root.filePath(QStringLiteral("Hero/RPG_RT.lmt")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QFile ini(root.filePath(QStringLiteral("Hero/RPG_RT.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[RPG_RT]\r\nGameTitle=Hero\r\n");
+    ini.close();
+    h.AddEntries({{"/kept/", "Kept"}});
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(games.path())});
+    // As the desktop delivers a drop: the drag enters the window, then the drop follows.
+    QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.form.get(), &drop);
+
+    // "追記する" is on at a first start: the found project follows the entry already there.
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{
+                             "/kept/", (games.path() + QStringLiteral("/Hero/")).toStdString()}));
+    EXPECT_EQ(h.Rows().RowCount(), 2);
+    EXPECT_EQ(h.Tree().Selected()->Items()->GetItem(1)->GetField(1), "Hero");
 }
