@@ -16,10 +16,11 @@ int Folder::Row() const {
     if (parent_ == nullptr) {
         return -1;
     }
+    // From the back: removing folders from the end (clearing, tearing down) then costs one step.
     const auto& siblings = parent_->children_;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) {
-            return static_cast<int>(i);
+    for (size_t i = siblings.size(); i > 0; --i) {
+        if (siblings[i - 1].get() == this) {
+            return static_cast<int>(i - 1);
         }
     }
     return -1;
