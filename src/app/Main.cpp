@@ -46,7 +46,14 @@ TMainForm::TMainForm(Services& services, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    // The tree view goes with the window's children; the core tree must not call it afterwards.
+    // The views go first, while the catalogue and the objects that serve them still exist:
+    // an in-place editor still open commits while its view is destroyed.
+    folderEditing_.reset();
+    ProjectList->viewport()->removeEventFilter(this);
+    delete Splitter;
+    Splitter = nullptr;
+    TreeView = nullptr;
+    ProjectList = nullptr;
     tree_.SetView(nullptr);
     tree_.SetObserver(nullptr);
 }

@@ -10,8 +10,7 @@
 namespace velmora {
 
 FolderEditing::FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QWidget* owner)
-    : QObject(&view), view_(view), tree_(view.Tree()), dialogs_(dialogs), owner_(owner),
-      popup_(new QMenu(&view)) {
+    : view_(view), tree_(view.Tree()), dialogs_(dialogs), owner_(owner), popup_(new QMenu(&view)) {
     popup_->setObjectName(QStringLiteral("TreeView_PopupMenu"));
     TreePop_New = popup_->addAction(QStringLiteral("新規作成(&N)"));
     TreePop_New->setObjectName(QStringLiteral("TreePop_New"));
@@ -28,6 +27,13 @@ FolderEditing::FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QW
     view_.Model().SetEditingRule([this](Folder* f) { return TreeViewEditing(f); });
     view_.Model().SetEditedHandler(
         [this](Folder* f, const QString& name) { TreeView_Edited(f, name); });
+}
+
+FolderEditing::~FolderEditing() {
+    // An editor still open when the window goes commits on its way out: it must find no
+    // handler of this object any more.
+    view_.Model().SetEditingRule({});
+    view_.Model().SetEditedHandler({});
 }
 
 void FolderEditing::ShowPopup(const QPoint& globalPosition) {

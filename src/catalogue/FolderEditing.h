@@ -16,7 +16,9 @@ namespace velmora {
 class FolderEditing : public QObject {
     Q_OBJECT
 public:
+    // Owned by its creator, not by the view.
     FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QWidget* owner);
+    ~FolderEditing() override;
 
     QMenu* TreeView_PopupMenu() const { return popup_; }
     QAction* TreePop_New = nullptr;

@@ -6,7 +6,7 @@
 namespace velmora {
 
 HotTrackDelegate::HotTrackDelegate(QAbstractItemView& view)
-    : QStyledItemDelegate(&view), view_(view) {
+    : QStyledItemDelegate(&view), view_(view), viewport_(view.viewport()) {
     view_.setItemDelegate(this);
     connect(&view_, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
         if (enabled_ && index.row() != hoveredRow_) {
@@ -14,7 +14,7 @@ HotTrackDelegate::HotTrackDelegate(QAbstractItemView& view)
             view_.viewport()->update();
         }
     });
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 void HotTrackDelegate::SetEnabled(bool enabled) {
@@ -33,9 +33,12 @@ void HotTrackDelegate::initStyleOption(QStyleOptionViewItem* option,
 }
 
 bool HotTrackDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport() && event->type() == QEvent::Leave && hoveredRow_ >= 0) {
+    // Only the viewport is touched here: its events also arrive while the view is being
+    // destroyed, when the view itself must not be used any more.
+    if (viewport_ != nullptr && watched == viewport_ && event->type() == QEvent::Leave &&
+        hoveredRow_ >= 0) {
         hoveredRow_ = -1;
-        view_.viewport()->update();
+        viewport_->update();
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }

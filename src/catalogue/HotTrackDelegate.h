@@ -1,5 +1,6 @@
 #pragma once
 // Hot tracking in the project list: the row under the resting mouse pointer is underlined.
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -19,6 +20,7 @@ protected:
 
 private:
     QAbstractItemView& view_;
+    QPointer<QWidget> viewport_;
     bool enabled_ = false;
     int hoveredRow_ = -1;
 };
