@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "RecordingTreeView.h"
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -13,19 +15,12 @@
 #include "common/CodePage.h"
 
 using namespace velmora;
+using velmora::catalogue_test::RecordingView;
 using velmora::catalogue_test::DescribeCatalogue;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RecordingView : FolderTreeView {
-    void ScrollIntoView(Folder* f) override { calls.push_back("scroll " + f->Name); }
-    void Select(Folder* f) override { calls.push_back("select " + f->Name); }
-    void StartEditing(Folder* f) override { calls.push_back("edit " + f->Name); }
-    void Expand(Folder* f) override { calls.push_back("expand " + f->Name); }
-    std::vector<std::string> calls;
-};
 
 std::string Fixture(const std::string& name) {
     std::string bytes;

@@ -1,18 +1,13 @@
 #include "catalogue/FolderTree.h"
 
+#include "RecordingTreeView.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using velmora::catalogue_test::RecordingView;
 
 namespace {
-
-struct RecordingView : FolderTreeView {
-    void ScrollIntoView(Folder* f) override { calls.push_back("scroll " + f->Name); }
-    void Select(Folder* f) override { calls.push_back("select " + f->Name); }
-    void StartEditing(Folder* f) override { calls.push_back("edit " + f->Name); }
-    void Expand(Folder* f) override { calls.push_back("expand " + f->Name); }
-    std::vector<std::string> calls;
-};
 
 std::vector<std::string> Names(const FolderTree& tree) {
     std::vector<std::string> names;
