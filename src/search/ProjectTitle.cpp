@@ -1,6 +1,7 @@
 #include "search/ProjectTitle.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -22,6 +23,36 @@ constexpr size_t kReadCap = 4u << 20;
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name of the title file spelled in another letter case ("RPG_RT.INI"), the first in byte
+// order when there are several; empty when there is none.
+std::string TitleFileInOtherCase(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (SameIgnoringAsciiCase(name, kTitleFile) && (found.empty() || name < found)) {
+            found = std::string(name);
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 // Feeds the file's bytes through a line scanner that needs no more than the current line's key.
@@ -85,15 +116,21 @@ private:
 } // namespace
 
 std::string ReadProjectTitle(const std::string& hostFolder) {
-    std::string path = hostFolder;
-    if (!path.empty() && path.back() != '/') {
-        path.push_back('/');
+    std::string folder = hostFolder;
+    if (!folder.empty() && folder.back() != '/') {
+        folder.push_back('/');
     }
-    path.append(kTitleFile);
+    std::string path = folder + std::string(kTitleFile);
 
     // Non-blocking so that a FIFO of that name cannot hang the search; only regular files
     // are read.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // Windows finds the file whatever its letter case; so does the program here.
+        if (std::string other = TitleFileInOtherCase(folder); !other.empty()) {
+            fd = open((folder + other).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
     if (fd < 0) {
         return kNoSettingsFileText;
     }

@@ -77,6 +77,26 @@ bool NameBefore(const SubFolder& a, const SubFolder& b) {
     return x < y;
 }
 
+// Windows, where the games come from, finds file names without regard to letter case; a game
+// copied from there may hold "RPG_RT.LMT".
+bool SameNameIgnoringAsciiCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
 bool IsAscii(const std::string& text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -140,7 +160,7 @@ void ReadListing(Listing& listing, const std::string& markerName) {
                     sub.representable = false;
                 }
                 listing.subFolders.push_back(std::move(sub));
-            } else if (markerName == name) {
+            } else if (SameNameIgnoringAsciiCase(markerName, name)) {
                 listing.hasMarker = true;
             }
         }

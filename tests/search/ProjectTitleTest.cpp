@@ -68,6 +68,18 @@ TEST(ReadProjectTitle, NoReadableTitleFile) {
     EXPECT_EQ(ReadProjectTitle(tree.Path("locked")), kNoSettingsFileText);
 }
 
+TEST(ReadProjectTitle, TitleFileInAnyLetterCase) {
+    // Games copied from Windows keep whatever case their files had there.
+    TempTree tree;
+    tree.File("upper/RPG_RT.INI", "GameTitle=upper\r\n");
+    EXPECT_EQ(ReadProjectTitle(tree.Path("upper")), "upper");
+    tree.File("both/rpg_rt.ini", "GameTitle=lower\r\n");
+    tree.File("both/RPG_RT.ini", "GameTitle=exact\r\n");
+    EXPECT_EQ(ReadProjectTitle(tree.Path("both")), "exact");
+    tree.File("other/RPG_RT.ini.bak", "GameTitle=backup\r\n");
+    EXPECT_EQ(ReadProjectTitle(tree.Path("other")), kNoSettingsFileText);
+}
+
 TEST(ReadProjectTitle, HugeFilesAreReadOnlyAsFarAsNeeded) {
     TempTree tree;
     const std::string junk(6u << 20, 'x');

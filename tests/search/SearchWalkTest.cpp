@@ -83,6 +83,16 @@ TEST(SearchWalk, NamesEqualApartFromCaseKeepAFixedOrder) {
     EXPECT_EQ(Walk(tree, 2).found, (std::vector<std::string>{"ABC/", "abc/", "Abd/"}));
 }
 
+TEST(SearchWalk, MarkerInAnyLetterCase) {
+    // A game copied from Windows may carry its marker as "RPG_RT.LMT".
+    TempTree tree;
+    tree.File("upper/RPG_RT.LMT");
+    tree.File("lower/rpg_rt.lmt");
+    tree.File("near/RPG_RT.lmt.bak");
+    tree.Folder("dir/rpg_rt.LMT"); // still no folder marks a project
+    EXPECT_EQ(Walk(tree, 0).found, (std::vector<std::string>{"lower/", "upper/"}));
+}
+
 TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
     TempTree tree;
     tree.File("file", "x");
