@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     try {
         velmora::Services services =
             velmora::BuildDesktopServices(QCoreApplication::applicationDirPath());
+        app.setWindowIcon(services.icons->ApplicationIcon());
         app.SetErrorReporter([&services](const QString& text) {
             velmora::ShowApplicationError(*services.dialogs, nullptr, text);
         });
