@@ -3,11 +3,13 @@
 # missing. Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 what=${1:-run}
+# Games and the editor are Windows programs started through Wine under a Japanese locale.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic)
+          qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
+          wine wine64 locales)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-               xvfb xauth xdotool imagemagick locales wine wine64 mingw-w64)
+               xvfb xauth xdotool imagemagick mingw-w64)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -22,16 +24,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if [ "$what" = test ]; then
-    # Japanese RPG Maker games start under a Japanese locale (code page 932 inside Wine).
-    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf8$'; then
-        sudo=""
-        if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
-        if [ -f /etc/locale.gen ] && grep -q '^# *ja_JP.UTF-8' /etc/locale.gen; then
-            $sudo sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-        elif ! grep -q '^ja_JP.UTF-8' /etc/locale.gen 2>/dev/null; then
-            echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-        fi
-        $sudo locale-gen >/dev/null
+# Japanese RPG Maker games start under a Japanese locale (code page 932 inside Wine).
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf8$'; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+    if [ -f /etc/locale.gen ] && grep -q '^# *ja_JP.UTF-8' /etc/locale.gen; then
+        $sudo sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^ja_JP.UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     fi
+    $sudo locale-gen >/dev/null
 fi
