@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace velmora {
 namespace {
@@ -34,12 +35,20 @@ AppLocations DetectAppLocations(const QString& programFolder, const QString& ins
         locations.dataFolder = WithSlash(config + QStringLiteral("/velmora"));
         QDir().mkpath(locations.dataFolder);
     }
+    // Beside the program first (a portable copy, the build tree); then the data folder of an
+    // install, found from the program's own place so that an install moved to another prefix
+    // still finds it; then the data folder the build was configured for.
     const QString name = QStringLiteral("Velmora.hlp");
-    locations.helpFile = locations.programFolder + name;
-    if (!QFileInfo::exists(locations.helpFile) && !installedDataFolder.isEmpty()) {
-        QString installed = WithSlash(installedDataFolder) + name;
-        if (QFileInfo::exists(installed)) {
-            locations.helpFile = installed;
+    const QStringList candidates = {
+        locations.programFolder + name,
+        QDir::cleanPath(locations.programFolder + QStringLiteral("../share/velmora/") + name),
+        installedDataFolder.isEmpty() ? QString() : WithSlash(installedDataFolder) + name,
+    };
+    locations.helpFile = candidates.first();
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
+            locations.helpFile = candidate;
+            break;
         }
     }
     return locations;
