@@ -333,7 +333,6 @@ void TMainForm::FormCreate() {
     }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
-    dataPath_ = services_.locations.dataFolder;
     helpFile_ = services_.locations.helpFile;
     // 7: the folder pictures.
     FillTreePictures();
@@ -452,11 +451,10 @@ void TMainForm::ReadCatalogue(const QString& path) {
         // The file is kept aside once, so that the catalogue written at close never destroys it.
         std::string copy = KeepRejectedCatalogue(HostPath(path));
         if (!copy.empty()) {
-            rejectedCatalogueCopy_ = QString::fromStdString(copy);
             services_.dialogs->ShowMessage(
                 this,
                 QStringLiteral("読み込めなかったカタログファイルを次の名前で残しました。\n%1")
-                    .arg(rejectedCatalogueCopy_),
+                    .arg(QString::fromStdString(copy)),
                 QStringLiteral("Velmora"), MessageIcon::Information, MessageButtons::Ok);
         }
     }

@@ -63,7 +63,6 @@ public:
     // Makes the popup's item that matches the double-click action its default item.
     void ApplyDblClickDefault(int action);
     // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.
-    int DblClickAction() const { return settings_.Setting.DblClick; }
     void SetDblClickAction(int action) { settings_.Setting.DblClick = action; }
 
     // The window layout kept in the settings file.
@@ -74,7 +73,6 @@ public:
 
     // RPGツクール2000検索 (F3).
     void MainMenu_RPG2000SearchClick();
-    TSearchDlg& SearchDlg() { return *searchDlg_; }
 
     // The launch commands, on the focused row of the project list.
     void OpenProjectFolder();
@@ -96,11 +94,7 @@ public:
     QString AppPath() const { return appPath_; }
     QString ItemDataFormat() const { return itemDataFormat_; }
     QString HelpFile() const { return helpFile_; }
-    Services& GetServices() { return services_; }
     stVelmoraParam& Settings() { return settings_; }
-    QToolBar* ToolBar(int which) const {
-        return which == 0 ? NmlBar : which == 1 ? AplBar : KemBar;
-    }
 
     // The status bar's panels, exactly as set (panel 1 shows the clicked project's title).
     QString StatusPanelText(int panel) const;
@@ -140,11 +134,8 @@ private:
     bool ownsInstanceLock_ = false; // MutexHandle
     bool closed_ = false;
     QString appPath_;
-    QString dataPath_;
     QString itemDataFormat_;
     QString helpFile_;
-    // The path of a catalogue file that was rejected at start-up and kept aside.
-    QString rejectedCatalogueCopy_;
 
     FolderTree tree_;
     QList<QIcon> ImageList_TreeViewIcon;
