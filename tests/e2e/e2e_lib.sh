@@ -92,3 +92,19 @@ e2e_keys() {
         sleep 0.3
     done
 }
+
+# Starts a program in the background; its process id is in LAST_PID and it is ended at exit.
+e2e_launch() {
+    "$@" &
+    LAST_PID=$!
+    PIDS+=("$LAST_PID")
+}
+
+# Closes the main window of a running instance through ファイル(&F) > 終了(&X) and waits for
+# the process to end.
+e2e_close_from_menu() {
+    local pid=$1 w
+    w=$(e2e_wait_window Velmora)
+    e2e_keys "$w" alt+f x
+    e2e_wait_exit "$pid" 20
+}

@@ -8,12 +8,8 @@ e2e_start_display
 APP="$E2E_ROOT/app"
 e2e_install "$VELMORA" "$APP"
 
-"$APP/velmora" &
-PID=$!
-PIDS+=("$PID")
-W=$(e2e_wait_window Velmora)
-e2e_keys "$W" alt+f x
-e2e_wait_exit "$PID" 20
+e2e_launch "$APP/velmora"
+e2e_close_from_menu "$LAST_PID"
 
 INI="$APP/Velmora.ini"
 [ -f "$INI" ] || fail "no Velmora.ini after the first close"
@@ -58,9 +54,8 @@ touch "$GAMES/A/RPG_RT.lmt" "$GAMES/A/Inner/RPG_RT.lmt" "$GAMES/B/RPG_RT.lmt"
 printf '[RPG_RT]\r\nGameTitle=Alpha\r\n' > "$GAMES/A/RPG_RT.ini"
 printf '[RPG_RT]\r\nGameTitle=\x93\xe0\x91\xa4\r\n' > "$GAMES/A/Inner/RPG_RT.ini"   # 内側
 
-"$APP/velmora" &
-PID=$!
-PIDS+=("$PID")
+e2e_launch "$APP/velmora"
+PID=$LAST_PID
 W=$(e2e_wait_window Velmora)
 e2e_keys "$W" F3
 D=$(e2e_wait_window "RPGツクール2000検索")
@@ -78,9 +73,7 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 sleep 0.5
-W=$(e2e_wait_window Velmora)
-e2e_keys "$W" alt+f x
-e2e_wait_exit "$PID" 20
+e2e_close_from_menu "$PID"
 
 # The catalogue: Velmora (no entries), RPG with the three projects in the walk's order.
 {

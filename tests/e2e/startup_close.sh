@@ -9,15 +9,13 @@ APP="$E2E_ROOT/app"
 e2e_install "$VELMORA" "$APP"
 
 cd /   # the files are found in the program's folder whatever the current folder
-"$APP/velmora" &
-FIRST=$!
-PIDS+=("$FIRST")
-W=$(e2e_wait_window Velmora)
+e2e_launch "$APP/velmora"
+FIRST=$LAST_PID
+e2e_wait_window Velmora >/dev/null
 
 # A second instance: its message box, then it ends by itself once the box is answered.
-"$APP/velmora" &
-SECOND=$!
-PIDS+=("$SECOND")
+e2e_launch "$APP/velmora"
+SECOND=$LAST_PID
 BOX=""
 for _ in $(seq 1 100); do
     for id in $(xdotool search --onlyvisible --pid "$SECOND" 2>/dev/null || true); do
@@ -34,19 +32,13 @@ e2e_wait_exit "$SECOND" 20
 kill -0 "$FIRST" 2>/dev/null || fail "the first instance ended"
 
 # The first instance still answers: close it from the keyboard through ファイル(&F) > 終了(&X).
-W=$(e2e_wait_window Velmora)
-e2e_keys "$W" alt+f x
-e2e_wait_exit "$FIRST" 20
+e2e_close_from_menu "$FIRST"
 
 printf 'UxU\x08\x0f\x00\x00\x00Velmora\x0a\x0d\x0bRPG\x0a\x0d\x02\x00\x00\x00\x1e\x1e' > "$E2E_ROOT/expected.uxu"
 [ "$(stat -c %s "$APP/data.uxu")" = 29 ] || fail "data.uxu is $(stat -c %s "$APP/data.uxu") bytes"
 cmp "$APP/data.uxu" "$E2E_ROOT/expected.uxu" || fail "data.uxu differs from the default tree"
 
 # After the first has ended, a new start succeeds (the lock went with the process).
-"$APP/velmora" &
-THIRD=$!
-PIDS+=("$THIRD")
-W=$(e2e_wait_window Velmora)
-e2e_keys "$W" alt+f x
-e2e_wait_exit "$THIRD" 20
+e2e_launch "$APP/velmora"
+e2e_close_from_menu "$LAST_PID"
 echo "startup_close: ok"
