@@ -121,6 +121,10 @@ std::vector<int> ProjectListController::SelectedRows() const {
     return rows;
 }
 
+bool ProjectListController::HasSelection() const {
+    return view_.selectionModel()->hasSelection();
+}
+
 int ProjectListController::SelectedCount() const {
     return static_cast<int>(SelectedRows().size());
 }

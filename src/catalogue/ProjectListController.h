@@ -40,7 +40,8 @@ public:
     int SelectedCount() const;
     int FirstSelectedRow() const; // -1 when none
     int FocusedRow() const;       // -1 when no row has the focus
-    bool HasSelection() const { return SelectedCount() > 0; }
+    // Asked on every selection change (the menus' enabled state): no walk over the rows.
+    bool HasSelection() const;
     // The entry of a row, or nullptr.
     TCustomItem* EntryAt(int row) const { return model_.EntryAt(row); }
 
