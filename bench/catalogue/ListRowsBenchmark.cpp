@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalogue/FolderTree.h"
-#include "catalogue/ProjectListModel.h"
+#include "catalogue/ui/ProjectListModel.h"
 
 using namespace velmora;
 

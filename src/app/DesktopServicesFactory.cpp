@@ -1,6 +1,6 @@
 #include "app/DesktopServicesFactory.h"
 
-#include "about/HelpViewerService.h"
+#include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxShellService.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/DesktopServicesFactory.h"
-#include "app/Main.h"
+#include "app/TMainForm.h"
 #include "app/VelmoraApplication.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/RegistryService.h"
+#include "launch/RegistryValue.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RegistryService.h"
+#include "launch/RegistryValue.h"
 
 namespace velmora {
 

@@ -1,15 +1,10 @@
 #pragma once
-// Read-only access to text values of the current user's registry.
+// RegistryService, read-only access to text values of the current user's registry.
 #include <string>
 
-namespace velmora {
+#include "launch/RegistryValue.h"
 
-struct RegistryValue {
-    // Unreadable: a text value holding characters that CP932 cannot represent.
-    enum class Status { Text, Missing, WrongType, Unreadable };
-    Status status = Status::Missing;
-    std::string text; // CP932, cut at the first NUL; empty unless status is Text
-};
+namespace velmora {
 
 class RegistryService {
 public:

@@ -1,4 +1,4 @@
-#include "about/ContextHelp.h"
+#include "about/ui/ContextHelp.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "about/HelpWindow.h"
-#include "about/HelpViewerService.h"
+#include "about/ui/HelpWindow.h"
+#include "about/ui/HelpViewerService.h"
 
 #include <QDialog>
 #include <QFile>

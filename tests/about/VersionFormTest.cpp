@@ -1,5 +1,5 @@
-#include "about/AboutSoftware.h"
-#include "about/F_Version.h"
+#include "about/ui/AboutSoftware.h"
+#include "about/ui/TVersionForm.h"
 
 #include <QApplication>
 #include <QFile>

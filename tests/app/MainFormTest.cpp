@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/TMainForm.h"
 
 #include <QAction>
 #include <QColor>

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/Main.h"
+#include "app/TMainForm.h"
 #include "fakes/FakeServices.h"
 
 using namespace velmora;

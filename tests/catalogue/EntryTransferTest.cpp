@@ -1,4 +1,4 @@
-#include "catalogue/EntryTransfer.h"
+#include "catalogue/ui/EntryTransfer.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/ProjectListController.h"
-#include "catalogue/ProjectListModel.h"
-#include "common/QtText.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListModel.h"
+#include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
 #include "fakes/FakePlatformServices.h"
 

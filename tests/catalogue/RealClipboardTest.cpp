@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ClipboardText.h"
-#include "catalogue/EntryTransfer.h"
-#include "catalogue/ProjectListController.h"
-#include "catalogue/ProjectListModel.h"
-#include "common/QtText.h"
+#include "catalogue/ui/EntryTransfer.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListModel.h"
+#include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
 #include "platform/QtClipboardService.h"
 

@@ -1,4 +1,4 @@
-#include "launch/ProjectLauncher.h"
+#include "launch/ui/ProjectLauncher.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 #include "TempTree.h"
 #include "catalogue/TCustomItems.h"
 #include "fakes/FakeServices.h"
-#include "search/F_ThukuruSearch.h"
+#include "search/ui/TSearchForm.h"
 #include "search/FoundProjectTarget.h"
-#include "search/RPGSearchDlg.h"
-#include "search/SearchClass.h"
-#include "search/SearchCommands.h"
+#include "search/ui/TSearchDlg.h"
+#include "search/ui/TSearchClass.h"
+#include "search/ui/SearchCommands.h"
 
 using namespace velmora;
 using velmora::testing::TempTree;

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/Main.h"
-#include "common/QtText.h"
+#include "app/TMainForm.h"
+#include "common/ui/QtText.h"
 #include "fakes/FakeServices.h"
 
 namespace velmora {

@@ -15,7 +15,7 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "fakes/FakeDialogService.h"
-#include "launch/ProjectLauncher.h"
+#include "launch/ui/ProjectLauncher.h"
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
 #include "launch/IniEditorSettingsWriter.h"

@@ -1,0 +1,204 @@
+#pragma once
+// TMainForm, the program's frame: the folder tree, the project list, the status bar, the
+// docking strip with the tool bars and the main menu; the start-up and close sequences; the
+// single-instance guard; dropped folders. Each feature's logic lives in its own class, which
+// the window owns and calls from its thin event handlers.
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <memory>
+
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/EntryTransfer.h"
+#include "catalogue/ui/FolderEditing.h"
+#include "catalogue/FolderTree.h"
+#include "catalogue/ui/HotTrackDelegate.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListModel.h"
+#include "launch/IniEditorSettingsWriter.h"
+#include "launch/ui/ProjectLauncher.h"
+#include "platform/Services.h"
+#include "search/ui/SearchCommands.h"
+#include "settings/IniFile.h"
+#include "settings/LayoutValues.h"
+#include "settings/VelmoraParam.h"
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class ProjectListFont;
+class TSearchDlg;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(Services& services, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // True when another instance was found at start-up: this one ends with the event loop's
+    // start and never writes its files.
+    bool IsSecondInstance() const { return secondInstance_; }
+
+    // The catalogue file operations of the start-up and close sequences.
+    void LoadCatalogue(const QString& path);
+    void ReadCatalogue(const QString& path);
+    // False when the file could not be written (the error has been shown).
+    bool WriteCatalogue(const QString& path);
+
+    // Menu and popup handlers.
+    void MainMenu_ExitClick();
+    void OpenHelp();
+    void AboutSoftware();
+    void MainMenu_EditClick();
+    void ListView_PopupMenuPopup();
+    void TreeViewChange(Folder* folder);
+    void ProjectListClick();
+    void ProjectListDblClick();
+    void ProjectListColumnClick(int column);
+    // Makes the popup's item that matches the double-click action its default item.
+    void ApplyDblClickDefault(int action);
+    // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.
+    void SetDblClickAction(int action) { settings_.Setting.DblClick = action; }
+
+    // The window layout kept in the settings file.
+    void LoadLayout(const IniFile& ini);
+    LayoutToSave SaveLayout() const;
+    // Row selection, grid lines, hot tracking and background colour of the project list.
+    void ApplyListSettings();
+
+    // RPGツクール2000検索 (F3).
+    void MainMenu_RPG2000SearchClick();
+
+    // The launch commands, on the focused row of the project list.
+    void OpenProjectFolder();
+    void GameStart();
+    void TestPlay();
+    void TukuruExecute();
+
+    // Entry transfer through the clipboard (Edit menu and list popup).
+    void ListView_Cut();
+    void ListView_Copy();
+    void ListView_Paste();
+    void ListView_Delete();
+
+    // Folders dropped on the window (local paths in the order the desktop gave them).
+    void WMDropFiles(const QStringList& paths);
+
+    FolderTree& Tree() { return tree_; }
+    ProjectListController& ProjectRows() { return *projectRows_; }
+    QString AppPath() const { return appPath_; }
+    QString ItemDataFormat() const { return itemDataFormat_; }
+    QString HelpFile() const { return helpFile_; }
+    stVelmoraParam& Settings() { return settings_; }
+
+    // The status bar's panels, exactly as set (panel 1 shows the clicked project's title).
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanelText(int panel, const QString& text);
+
+    FolderEditing& FolderEditor() { return *folderEditing_; }
+    QMenu* ListView_PopupMenu() const { return listPopup_; }
+    int ColumnTag(int column) const {
+        return (column == 0 || column == 1) ? columnTags_[column] : 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate();
+    // False when a step failed and the close must stop.
+    bool FormClose();
+    void BuildControls();
+    void BuildMenus();
+    QAction* AddAction(QMenu* menu, const char* objectName, const QString& caption,
+                       const QKeySequence& key = {});
+    void FillTreePictures();
+    LaunchTarget CurrentLaunchTarget() const;
+    SearchOptions SearchOptionsOfRecord() const;
+    int TreeWidth() const;
+    void SetTreeWidth(int width);
+    void ApplyWineSettings();
+    void BuildListPopup();
+    void UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove);
+
+    Services& services_;
+    bool secondInstance_ = false;
+    bool ownsInstanceLock_ = false; // MutexHandle
+    bool closed_ = false;
+    QString appPath_;
+    QString itemDataFormat_;
+    QString helpFile_;
+
+    FolderTree tree_;
+    QList<QIcon> ImageList_TreeViewIcon;
+
+    CatalogueTreeView* TreeView = nullptr;
+    QSplitter* Splitter = nullptr;
+    QTableView* ProjectList = nullptr;
+    ProjectListModel* projectListModel_ = nullptr;
+    std::unique_ptr<ProjectListController> projectRows_;
+    std::unique_ptr<FolderEditing> folderEditing_;
+    QMenu* listPopup_ = nullptr;
+    int columnTags_[2] = {2, 4};
+    int treeWidth_ = 165;
+    stVelmoraParam settings_;
+    std::unique_ptr<ProjectListFont> listFont_;
+    HotTrackDelegate* hotTrack_ = nullptr;
+    IniEditorSettingsWriter editorSettingsWriter_;
+    std::unique_ptr<ProjectLauncher> launcher_;
+    TSearchDlg* searchDlg_ = nullptr;
+    std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
+    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QString statusTexts_[2];
+    QToolBar* NmlBar = nullptr;
+    QToolBar* AplBar = nullptr;
+    QToolBar* KemBar = nullptr;
+
+    QMenu* MainMenu_File = nullptr;
+    QMenu* MainMenu_Edit = nullptr;
+    QMenu* MainMenu_Search = nullptr;
+    QMenu* MainMenu_View = nullptr;
+    QMenu* MainMenu_ToolBar = nullptr;
+    QMenu* MainMenu_Start = nullptr;
+    QMenu* MainMenu_Help = nullptr;
+
+public:
+    // Menu items (reached by tests through their object names as well).
+    QAction* MainMenu_Exit = nullptr;
+    QAction* MainMenu_OpenProjectFolder = nullptr;
+    QAction* MainMenu_Cut = nullptr;
+    QAction* MainMenu_Copy = nullptr;
+    QAction* MainMenu_Paste = nullptr;
+    QAction* MainMenu_Delete = nullptr;
+    QAction* MainMenu_SelectAll = nullptr;
+    QAction* MainMenu_Setting = nullptr;
+    QAction* MainMenu_RPG2000Search = nullptr;
+    QAction* MenuItem_NmlBar = nullptr;
+    QAction* MenuItem_AplBar = nullptr;
+    QAction* MenuItem_KemBar = nullptr;
+    QAction* MainMenu_Customize = nullptr;
+    QAction* MainMenu_GameStart = nullptr;
+    QAction* MainMenu_TestPlay = nullptr;
+    QAction* MainMenu_ThukuruExecute = nullptr;
+    QAction* MainMenu_OpenHelp = nullptr;
+    QAction* MainMenu_About = nullptr;
+    QAction* ListPop_OpenProjectFolder = nullptr;
+    QAction* ListPop_GameStart = nullptr;
+    QAction* ListPop_TestPlay = nullptr;
+    QAction* ListPop_ThukuruExecute = nullptr;
+    QAction* ListPop_Cut = nullptr;
+    QAction* ListPop_Copy = nullptr;
+    QAction* ListPop_Paste = nullptr;
+    QAction* ListPop_Delete = nullptr;
+};
+
+} // namespace velmora

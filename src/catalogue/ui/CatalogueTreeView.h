@@ -1,0 +1,56 @@
+#pragma once
+// The folder tree's view: a QTreeView over FolderTreeModel that carries out the tree's view
+// requests, reports the selected folder 50 ms after the selection settles, and lets a right
+// click name the popup's folder without moving the selection.
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+
+#include "catalogue/ui/FolderTreeModel.h"
+
+namespace velmora {
+
+class CatalogueTreeView : public QTreeView, public FolderTreeView {
+    Q_OBJECT
+public:
+    CatalogueTreeView(FolderTree& tree, QWidget* parent = nullptr);
+    ~CatalogueTreeView() override;
+
+    FolderTreeModel& Model() { return model_; }
+    FolderTree& Tree() { return tree_; }
+
+    // FolderTreeView
+    void ScrollIntoView(Folder* folder) override;
+    void Select(Folder* folder) override;
+    void StartEditing(Folder* folder) override;
+    void Expand(Folder* folder) override;
+
+    // The folder under a point of the viewport, or nullptr.
+    Folder* FolderAtPoint(const QPoint& viewportPoint) const;
+    // The folder under the mouse at the last right click on a folder, else nullptr; valid
+    // while the popup menu that click opened is being prepared.
+    Folder* RightClickedFolder() const { return rightClicked_; }
+
+signals:
+    // TreeViewChange: the selected folder, 50 ms after the selection settled.
+    void SelectedFolderSettled(velmora::Folder* folder);
+    // F2 in the tree (TreeViewKeyDown).
+    void RenameKeyPressed();
+    // A request for the popup menu at a global position (right click or menu key).
+    void PopupRequested(const QPoint& globalPosition);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
+private:
+    FolderTree& tree_;
+    FolderTreeModel model_;
+    QTimer settleTimer_;
+    Folder* rightClicked_ = nullptr;
+};
+
+} // namespace velmora

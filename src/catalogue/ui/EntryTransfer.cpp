@@ -1,0 +1,117 @@
+#include "catalogue/ui/EntryTransfer.h"
+
+#include <string>
+#include <vector>
+
+#include "catalogue/ClipboardText.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "common/ui/QtText.h"
+#include "platform/ClipboardService.h"
+#include "platform/DialogService.h"
+
+namespace velmora {
+
+EntryTransfer::EntryTransfer(ProjectListController& rows, ClipboardService& clipboard,
+                             DialogService& dialogs, QWidget* owner, QString itemDataFormat)
+    : rows_(rows), clipboard_(clipboard), dialogs_(dialogs), owner_(owner),
+      itemDataFormat_(std::move(itemDataFormat)) {}
+
+QString EntryTransfer::PlainTextFormat() {
+    return QStringLiteral("text/plain");
+}
+
+bool EntryTransfer::CanPaste() const {
+    return clipboard_.HasFormat(itemDataFormat_);
+}
+
+void EntryTransfer::ShowClipboardOpenError(const QString& caption) {
+    dialogs_.ShowMessage(owner_, QStringLiteral("Clipboard Open Error"), caption, MessageIcon::None,
+                         MessageButtons::Ok);
+}
+
+bool EntryTransfer::CopySelectedEntries(const QString& caption) {
+    std::vector<int> selected = rows_.SelectedRows();
+    if (selected.empty()) {
+        return false;
+    }
+    std::vector<const TCustomItem*> entries;
+    entries.reserve(selected.size());
+    for (int row : selected) {
+        entries.push_back(rows_.EntryAt(row));
+    }
+    std::string plain = BuildPlainTextBlock(entries);
+    std::string itemData = BuildItemDataBlock(entries);
+    // The desktop's text is Unicode; the NUL that ends a Windows text block has no place in it.
+    plain.pop_back();
+    ClipboardService::Formats formats;
+    formats.append({PlainTextFormat(), ToQString(plain).toUtf8()});
+    formats.append(
+        {itemDataFormat_, QByteArray(itemData.data(), static_cast<qsizetype>(itemData.size()))});
+    if (!clipboard_.SetFormats(formats)) {
+        ShowClipboardOpenError(caption);
+        return false;
+    }
+    return true;
+}
+
+void EntryTransfer::ListView_Copy() {
+    CopySelectedEntries(QStringLiteral("ListView_Copy()"));
+}
+
+void EntryTransfer::ListView_Cut() {
+    if (!rows_.HasSelection()) {
+        return;
+    }
+    // Removing entries that are not on the clipboard would lose them.
+    if (!CopySelectedEntries(QStringLiteral("ListView_Copy()"))) {
+        return;
+    }
+    rows_.DeleteSelectedEntries(); // repaints the list
+}
+
+void EntryTransfer::ListView_Paste() {
+    if (!clipboard_.HasFormat(itemDataFormat_)) {
+        return;
+    }
+    std::optional<QByteArray> block = clipboard_.Data(itemDataFormat_);
+    if (!block) {
+        ShowClipboardOpenError(QStringLiteral("ListView_Paste()"));
+        return;
+    }
+    std::vector<PastedEntry> pasted =
+        ParseItemDataBlock(std::string_view(block->constData(), block->size()));
+    for (const PastedEntry& fields : pasted) {
+        TCustomItem* entry = rows_.InsertListEntry();
+        if (entry == nullptr) {
+            break; // no folder to paste into
+        }
+        entry->SetField(0, fields.path);
+        entry->SetField(1, fields.title);
+    }
+    rows_.Repaint();
+}
+
+void EntryTransfer::ListView_Delete() {
+    int count = rows_.SelectedCount();
+    if (count == 0) {
+        return;
+    }
+    QString question = QStringLiteral("リストから\n");
+    if (count == 1) {
+        TCustomItem* entry = rows_.EntryAt(rows_.FirstSelectedRow());
+        QString title = entry == nullptr ? QString() : ToQString(entry->GetField(1));
+        question += QStringLiteral("「") + title + QStringLiteral("」を削除します。\n");
+    } else {
+        question += QStringLiteral("選択していてる ") + QString::number(count) +
+                    QStringLiteral(" 個のアイテムを削除します。\n");
+    }
+    question += QStringLiteral("よろしいですか？\n");
+    question += QStringLiteral("\n");
+    if (dialogs_.ShowMessage(owner_, question, QStringLiteral("確認"), MessageIcon::Warning,
+                             MessageButtons::YesNo) != MessageResult::Yes) {
+        return;
+    }
+    rows_.DeleteSelectedEntries();
+}
+
+} // namespace velmora

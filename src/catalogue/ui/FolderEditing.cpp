@@ -1,0 +1,121 @@
+#include "catalogue/ui/FolderEditing.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "catalogue/CatalogueFile.h"
+#include "common/ui/QtText.h"
+
+namespace velmora {
+
+FolderEditing::FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QWidget* owner)
+    : view_(view), tree_(view.Tree()), dialogs_(dialogs), owner_(owner), popup_(new QMenu(&view)) {
+    popup_->setObjectName(QStringLiteral("TreeView_PopupMenu"));
+    TreePop_New = popup_->addAction(QStringLiteral("新規作成(&N)"));
+    TreePop_New->setObjectName(QStringLiteral("TreePop_New"));
+    popup_->addSeparator();
+    TreePop_Delete = popup_->addAction(QStringLiteral("削除(&D)"));
+    TreePop_Delete->setObjectName(QStringLiteral("TreePop_Delete"));
+    TreePop_Rename = popup_->addAction(QStringLiteral("名前の変更(&M)"));
+    TreePop_Rename->setObjectName(QStringLiteral("TreePop_Rename"));
+    connect(TreePop_New, &QAction::triggered, this, &FolderEditing::TreePop_NewClick);
+    connect(TreePop_Delete, &QAction::triggered, this, &FolderEditing::TreePop_DeleteClick);
+    connect(TreePop_Rename, &QAction::triggered, this, &FolderEditing::TreePop_RenameClick);
+    connect(&view_, &CatalogueTreeView::PopupRequested, this, &FolderEditing::ShowPopup);
+    connect(&view_, &CatalogueTreeView::RenameKeyPressed, this, &FolderEditing::TreeViewKeyDown);
+    view_.Model().SetEditingRule([this](Folder* f) { return TreeViewEditing(f); });
+    view_.Model().SetEditedHandler(
+        [this](Folder* f, const QString& name) { TreeView_Edited(f, name); });
+}
+
+FolderEditing::~FolderEditing() {
+    // An editor still open when the window goes commits on its way out: it must find no
+    // handler of this object any more.
+    view_.Model().SetEditingRule({});
+    view_.Model().SetEditedHandler({});
+}
+
+void FolderEditing::ShowPopup(const QPoint& globalPosition) {
+    TreeView_PopupMenuPopup();
+    popup_->popup(globalPosition);
+}
+
+void FolderEditing::TreeView_PopupMenuPopup() {
+    Folder* target = view_.RightClickedFolder();
+    if (target == nullptr) {
+        target = tree_.Selected();
+    }
+    bool editable = target != nullptr && target != tree_.First();
+    TreePop_Delete->setEnabled(editable);
+    TreePop_Rename->setEnabled(editable);
+    TreePop_New->setEnabled(true);
+    target_ = target;
+}
+
+void FolderEditing::TreePop_NewClick() {
+    Folder* parent = tree_.Contains(target_) ? target_ : nullptr;
+    Folder* folder = AddFolder(tree_, parent, Cp932("新しいフォルダ"));
+    folder->ImageIndex = 1;
+    folder->SelectedIndex = 2;
+    view_.Model().FolderChanged(folder);
+}
+
+void FolderEditing::TreePop_DeleteClick() {
+    Folder* target = target_;
+    if (target == nullptr || !tree_.Contains(target) || target == tree_.First()) {
+        return;
+    }
+    QString question =
+        QStringLiteral("フォルダ 「") + ToQString(target->Name) +
+        QStringLiteral("」 と、フォルダ以下のすべてのフォルダ,アイテムを削除します。\n") +
+        QStringLiteral("よろしいですか？\n");
+    if (dialogs_.ShowMessage(owner_, question, QString(), MessageIcon::Warning,
+                             MessageButtons::YesNo) != MessageResult::Yes) {
+        return;
+    }
+    target_ = nullptr;
+    DeleteFolder(tree_, target);
+}
+
+void FolderEditing::TreePop_RenameClick() {
+    if (tree_.Contains(target_)) {
+        EditFolderName(tree_, target_);
+    }
+}
+
+void FolderEditing::TreeViewKeyDown() {
+    if (Folder* selected = tree_.Selected()) {
+        EditFolderName(tree_, selected);
+    }
+}
+
+bool FolderEditing::TreeViewEditing(Folder* folder) const {
+    return folder != nullptr && folder != tree_.First();
+}
+
+void FolderEditing::TreeView_Edited(Folder* folder, const QString& name) {
+    if (!tree_.Contains(folder)) {
+        return;
+    }
+    QString refusal;
+    std::optional<std::string> stored = FromQString(name);
+    if (name.isEmpty()) {
+        refusal = QStringLiteral("名前を入力して下さい。\n") + QStringLiteral("\n");
+    } else if (!stored || !CanStoreFolderName(*stored)) {
+        refusal = QStringLiteral("名前に使えない文字が含まれています。\n");
+    } else {
+        tree_.Rename(folder, *stored);
+        return;
+    }
+    // The editor is still closing; the message and the new editing run follow it.
+    QTimer::singleShot(0, this, [this, folder, refusal] {
+        dialogs_.ShowMessage(owner_, refusal, QStringLiteral("名前の変更"), MessageIcon::Error,
+                             MessageButtons::Ok);
+        if (tree_.Contains(folder)) {
+            EditFolderName(tree_, folder);
+        }
+    });
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+// Folder editing in the tree: the popup menu and its target, new folders, deletion with
+// everything below, renaming in place, and the rules that protect the top folder and refuse
+// an empty name.
+#include <QObject>
+#include <QString>
+
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "platform/DialogService.h"
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class FolderEditing : public QObject {
+    Q_OBJECT
+public:
+    // Owned by its creator, not by the view.
+    FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QWidget* owner);
+    ~FolderEditing() override;
+
+    QMenu* TreeView_PopupMenu() const { return popup_; }
+    QAction* TreePop_New = nullptr;
+    QAction* TreePop_Delete = nullptr;
+    QAction* TreePop_Rename = nullptr;
+
+    // The popup opens: names its target and sets the items' enabled state.
+    void TreeView_PopupMenuPopup();
+    void TreePop_NewClick();
+    void TreePop_DeleteClick();
+    void TreePop_RenameClick();
+    // F2 in the tree.
+    void TreeViewKeyDown();
+    // Whether in-place editing may start for a folder.
+    bool TreeViewEditing(Folder* folder) const;
+    // In-place editing ended with a new name.
+    void TreeView_Edited(Folder* folder, const QString& name);
+
+    Folder* PopupTarget() const { return target_; }
+
+private:
+    void ShowPopup(const QPoint& globalPosition);
+
+    CatalogueTreeView& view_;
+    FolderTree& tree_;
+    DialogService& dialogs_;
+    QWidget* owner_;
+    QMenu* popup_;
+    Folder* target_ = nullptr;
+};
+
+} // namespace velmora

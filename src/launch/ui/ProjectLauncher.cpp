@@ -1,0 +1,115 @@
+#include "launch/ui/ProjectLauncher.h"
+
+#include <QString>
+
+#include "common/CodePage.h"
+#include "common/PathText.h"
+#include "launch/EditorLocation.h"
+#include "launch/LaunchCommands.h"
+
+namespace velmora {
+namespace {
+
+QString ToQString(const std::string& cp932) {
+    auto utf8 = codepage::Cp932ToUtf8(cp932);
+    if (!utf8) {
+        // Shown rather than lost: every byte as Latin-1 still names the file recognisably.
+        return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
+    }
+    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+}
+
+} // namespace
+
+ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
+                                 EditorSettingsWriter& editorSettings, QWidget* owner)
+    : services_(services), settings_(std::move(settings)), editorSettings_(editorSettings),
+      owner_(owner) {}
+
+void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
+    if (!target.anySelected || !target.hasFocus) {
+        return;
+    }
+    services_.shell->Execute(target.focusedCaption, {}, {});
+}
+
+void ProjectLauncher::GameStart(const LaunchTarget& target) {
+    if (!target.hasFocus) {
+        return;
+    }
+    auto start = launchcommands::ComposeRuntimeStart(
+        target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
+    services_.shell->Execute(start.program, start.parameters, {});
+}
+
+void ProjectLauncher::TestPlay(const LaunchTarget& target) {
+    if (!target.hasFocus) {
+        return;
+    }
+    auto start = launchcommands::ComposeRuntimeStart(
+        target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
+    services_.shell->Execute(start.program, start.parameters, {});
+}
+
+void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
+    if (!target.anySelected || !target.hasFocus) {
+        return;
+    }
+    const LaunchSettings settings = settings_();
+    const EditorLocation editor = LocateEditor(settings.useTrial, settings.trialPath, [this] {
+        return services_.registry->ReadCurrentUserValue(kEditorRegistryKey,
+                                                        kEditorApplicationPathValue);
+    });
+    if (!editor.error.empty()) {
+        ShowError(editor.error);
+        return;
+    }
+    if (editor.folder.empty()) {
+        services_.dialogs->ShowMessage(owner_, ToQString(launchcommands::NoEditorText()),
+                                       ToQString(launchcommands::NoEditorCaption()),
+                                       MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+
+    if (!services_.wine) {
+        ShowError("No Wine prefix is configured for starting the editor");
+        return;
+    }
+    auto project = launchcommands::ComposeEditorProject(target.focusedCaption);
+    // The editor is a Windows program: it can only follow a base path in DOS form.
+    std::string basePath = project.basePath;
+    if (pathtext::IsPosixForm(basePath)) {
+        auto dos = services_.wine->DosPathOf(basePath);
+        if (!dos) {
+            ShowError("The folder " + basePath + " is on no drive of the Wine prefix " +
+                      codepage::Utf8ToCp932(services_.wine->Prefix()).value_or(std::string()));
+            return;
+        }
+        basePath = *dos;
+    }
+
+    const std::string settingsFile = editor.SettingsFilePath();
+    auto hostSettingsFile = pathtext::IsDosForm(settingsFile)
+                                ? services_.wine->HostPathOf(settingsFile)
+                                : codepage::Cp932ToUtf8(settingsFile);
+    if (!hostSettingsFile) {
+        ShowError("Cannot write to " + settingsFile + ": its drive is not in the Wine prefix");
+        return;
+    }
+    for (const auto& [key, value] :
+         {std::pair{launchcommands::kProjectBasePathKey, basePath},
+          std::pair{launchcommands::kOpenedProjectFolderKey, project.folderName}}) {
+        if (!editorSettings_.WriteKey(*hostSettingsFile, launchcommands::kEditorSection, key,
+                                      value)) {
+            ShowError("Cannot write to " + settingsFile);
+            return;
+        }
+    }
+    services_.shell->Execute(editor.ProgramPath(), {}, {});
+}
+
+void ProjectLauncher::ShowError(const std::string& cp932Text) {
+    ShowApplicationError(*services_.dialogs, owner_, ToQString(cp932Text));
+}
+
+} // namespace velmora

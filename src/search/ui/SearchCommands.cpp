@@ -1,0 +1,50 @@
+#include "search/ui/SearchCommands.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include "search/ui/TSearchForm.h"
+#include "search/ui/TSearchDlg.h"
+
+namespace velmora {
+
+SearchCommands::SearchCommands(Services& services, TSearchDlg& searchDlg, FoundProjectTarget& list,
+                               std::function<void()> clearSelectedFolder)
+    : services_(services), searchDlg_(searchDlg), list_(list),
+      clearSelectedFolder_(std::move(clearSelectedFolder)) {}
+
+void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& RpgSearch) {
+    int result = 0;
+    {
+        TSearchForm form(services_, owner);
+        result = form.EditSearchOptions(RpgSearch);
+    }
+    if (result != 2) {
+        return;
+    }
+    if (!RpgSearch.Insert) {
+        clearSelectedFolder_();
+    }
+    searchDlg_.RunSearch(list_, RpgSearch.Fpath, RpgSearch.DupChk);
+}
+
+void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
+                                 const SearchOptions& RpgSearch) {
+    // A drop without local items must not empty the folder.
+    if (droppedPaths.isEmpty()) {
+        return;
+    }
+    if (mainWindow != nullptr) {
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+    if (!RpgSearch.Insert) {
+        clearSelectedFolder_();
+    }
+    for (auto it = droppedPaths.crbegin(); it != droppedPaths.crend(); ++it) {
+        searchDlg_.RunSearchOnHostFolder(list_, QFile::encodeName(*it).toStdString(),
+                                         RpgSearch.DupChk);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+#include "search/ui/TSearchDlg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/CodePage.h"
+#include "platform/DialogService.h"
+#include "search/ui/TSearchClass.h"
+
+namespace velmora {
+
+namespace {
+
+QString FromCp932(const std::string& text) {
+    auto utf8 = codepage::Cp932ToUtf8(text);
+    return utf8 ? QString::fromStdString(*utf8) : QString::fromLatin1(text.c_str());
+}
+
+} // namespace
+
+TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("SearchDlg"));
+    setWindowTitle(QStringLiteral("RPGSearch"));
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("検索中フォルダ："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lab_report = new QLabel(this);
+    lab_report->setObjectName(QStringLiteral("lab_report"));
+    lab_report->setMinimumWidth(360);
+    // A long path must not stretch the dialog past the screen.
+    lab_report->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lab_report->setTextFormat(Qt::PlainText);
+    Bt_cancel = new QPushButton(QStringLiteral("中止"), this);
+    Bt_cancel->setObjectName(QStringLiteral("Bt_cancel"));
+    // Enter must reach 一時中断 wherever the focus is, never 中止.
+    Bt_cancel->setAutoDefault(false);
+    Bt_suspend = new QPushButton(QStringLiteral("一時中断"), this);
+    Bt_suspend->setObjectName(QStringLiteral("Bt_suspend"));
+    Bt_suspend->setDefault(true);
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(Label1);
+    folderRow->addWidget(lab_report, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(Bt_cancel);
+    buttonRow->addWidget(Bt_suspend);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(folderRow);
+    layout->addLayout(buttonRow);
+    setTabOrder(Bt_cancel, Bt_suspend);
+
+    connect(Bt_cancel, &QPushButton::clicked, this, [this] {
+        Bt_cancelClick();
+        done(1);
+    });
+    connect(Bt_suspend, &QPushButton::clicked, this, &TSearchDlg::Bt_suspendClick);
+
+    // The label follows the walk by looking at it now and then; the walk never waits for it.
+    reportTimer_.setInterval(60);
+    connect(&reportTimer_, &QTimer::timeout, this, &TSearchDlg::ShowCurrentFolder);
+}
+
+TSearchDlg::~TSearchDlg() = default;
+
+int TSearchDlg::RunSearch(FoundProjectTarget& List, const std::string& StartFolder,
+                          bool NoDuplicates) {
+    if (Search != nullptr) {
+        return 0;
+    }
+    auto worker = std::make_unique<TSearchClass>(List, StartFolder, "RPG_RT.lmt", NoDuplicates);
+    worker->resolveDosPath = resolveDosPath;
+    return Run(std::move(worker));
+}
+
+int TSearchDlg::RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
+                                      bool NoDuplicates) {
+    if (Search != nullptr) {
+        return 0;
+    }
+    auto worker = std::make_unique<TSearchClass>(List, std::string(), "RPG_RT.lmt", NoDuplicates);
+    worker->SetHostStartFolder(hostFolder);
+    return Run(std::move(worker));
+}
+
+int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
+    // A worker's end that is delivered late must not close the dialog of a later search.
+    const unsigned generation = ++generation_;
+    connect(
+        worker.get(), &TSearchClass::Terminated, this,
+        [this, generation] {
+            if (generation == generation_) {
+                SearchTerminated();
+            }
+        },
+        Qt::QueuedConnection);
+    Search = worker.get();
+    cancelled_ = false;
+    shownFolder_.clear();
+    lab_report->clear();
+    Bt_suspend->setFocus();
+    reportTimer_.start();
+    worker->Start();
+
+    const int result = exec();
+
+    // Closed by 中止 or the frame: the worker stops at its next step; an add under way
+    // completes meanwhile.
+    while (!worker->Finished()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    }
+    worker->WaitFor();
+    ++generation_;
+    reportTimer_.stop();
+    Search = nullptr;
+    const int skipped = worker->SkippedNames();
+    worker.reset();
+    if (!cancelled_ && skipped > 0) {
+        dialogs_.ShowMessage(parentWidget(),
+                             QStringLiteral("名前をShift_JISで表せないフォルダが%1個あったため、"
+                                            "それらは検索しませんでした。")
+                                 .arg(skipped),
+                             QStringLiteral("RPGSearch"), MessageIcon::Information,
+                             MessageButtons::Ok);
+    }
+    return result - 1;
+}
+
+void TSearchDlg::SearchTerminated() {
+    if (Search != nullptr && isVisible()) {
+        done(Search->ResultCode + 1);
+    }
+}
+
+void TSearchDlg::Bt_suspendClick() {
+    if (Search == nullptr) {
+        return;
+    }
+    if (Search->Suspended()) {
+        Search->Resume();
+    } else {
+        Search->Suspend();
+    }
+}
+
+void TSearchDlg::Bt_cancelClick() {
+    if (Search == nullptr) {
+        return;
+    }
+    cancelled_ = true;
+    Search->Terminate();
+    Search->Resume();
+}
+
+void TSearchDlg::ShowCurrentFolder() {
+    if (Search == nullptr) {
+        return;
+    }
+    std::string folder = Search->CurrentFolder();
+    if (folder != shownFolder_) {
+        shownFolder_ = std::move(folder);
+        lab_report->setText(FromCp932(shownFolder_));
+    }
+}
+
+void TSearchDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Bt_suspend->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSearchDlg::closeEvent(QCloseEvent* event) {
+    // Closing by the frame is 中止: the walk must not go on behind a closed dialog.
+    if (isVisible()) {
+        Bt_cancel->click();
+    }
+    event->accept();
+}
+
+} // namespace velmora

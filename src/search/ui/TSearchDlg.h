@@ -1,0 +1,63 @@
+#pragma once
+// TSearchDlg, the search progress dialog: created once and reused by every search. Shows the folder being
+// searched, pauses, resumes and cancels the worker, and closes by itself when the walk ends.
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "search/FoundProjectTarget.h"
+
+class QLabel;
+class QPushButton;
+
+namespace velmora {
+
+class DialogService;
+class TSearchClass;
+
+class TSearchDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchDlg(DialogService& dialogs, QWidget* parent = nullptr);
+    ~TSearchDlg() override;
+
+    // One search with the dialog shown modally; returns after the worker has ended (0).
+    // StartFolder is the catalogue text (CP932) of the settings. While a search runs, a
+    // further call returns at once without searching.
+    int RunSearch(FoundProjectTarget& List, const std::string& StartFolder, bool NoDuplicates);
+    // The same for a folder as the host names it (a dropped folder).
+    int RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
+                              bool NoDuplicates);
+
+    void SearchTerminated();
+    void Bt_suspendClick();
+    void Bt_cancelClick();
+
+    // Maps a DOS-form start folder onto the host (the Wine drives); without it such a folder
+    // is not found.
+    std::function<std::string(const std::string&)> resolveDosPath;
+
+    QLabel* Label1;
+    QLabel* lab_report;
+    QPushButton* Bt_cancel;
+    QPushButton* Bt_suspend;
+    TSearchClass* Search = nullptr; // the search in progress, not owned
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int Run(std::unique_ptr<TSearchClass> worker);
+    void ShowCurrentFolder();
+
+    DialogService& dialogs_;
+    QTimer reportTimer_;
+    std::string shownFolder_;
+    unsigned generation_ = 0;
+    bool cancelled_ = false;
+};
+
+} // namespace velmora
