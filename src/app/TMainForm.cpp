@@ -1,6 +1,5 @@
 #include "app/TMainForm.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -13,13 +12,22 @@
 #include <QStatusBar>
 
 #include "about/ui/AboutSoftware.h"
-#include "catalogue/ui/ProjectListFont.h"
+#include "app/MainMenus.h"
 #include "app/ToolBarPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/EntryTransfer.h"
+#include "catalogue/ui/FolderEditing.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListFont.h"
+#include "catalogue/ui/ProjectListView.h"
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
+#include "launch/ui/ProjectLauncher.h"
+#include "search/SearchOptions.h"
+#include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
 #include "settings/ui/QtColour.h"
 #include "settings/SettingsFile.h"
@@ -40,8 +48,7 @@ std::string HostPath(const QString& path) {
 TMainForm::TMainForm(Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services) {
     BuildControls();
-    BuildMenus();
-    BuildListPopup();
+    ConnectMenus();
     FormCreate();
 }
 
@@ -49,7 +56,6 @@ TMainForm::~TMainForm() {
     // The views go first, while the catalogue and the objects that serve them still exist:
     // an in-place editor still open commits while its view is destroyed.
     folderEditing_.reset();
-    ProjectList->viewport()->removeEventFilter(this);
     delete Splitter;
     Splitter = nullptr;
     TreeView = nullptr;
@@ -84,26 +90,9 @@ void TMainForm::BuildControls() {
     Splitter->setChildrenCollapsible(false);
 
     TreeView = new CatalogueTreeView(tree_, Splitter);
-    ProjectList = new QTableView(Splitter);
-    ProjectList->setObjectName(QStringLiteral("ProjectList"));
-    projectListModel_ = new ProjectListModel(tree_, ProjectList);
-    ProjectList->setModel(projectListModel_);
-    ProjectList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ProjectList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ProjectList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ProjectList->setShowGrid(true);
-    ProjectList->setWordWrap(false);
-    ProjectList->setCornerButtonEnabled(false);
-    ProjectList->verticalHeader()->hide();
-    ProjectList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ProjectList->horizontalHeader()->setStretchLastSection(false);
-    ProjectList->horizontalHeader()->setHighlightSections(false);
-    ProjectList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    listFont_ = std::make_unique<ProjectListFont>(*ProjectList, 10);
-    hotTrack_ = new HotTrackDelegate(*ProjectList);
-    ProjectList->setColumnWidth(0, 360);
-    ProjectList->setColumnWidth(1, 150);
-    projectRows_ = std::make_unique<ProjectListController>(tree_, *ProjectList, *projectListModel_);
+    ProjectList = new ProjectListView(tree_, *services_.dialogs, Splitter);
+    ProjectList->SetDblClickCommands({[this] { OpenProjectFolder(); }, [this] { GameStart(); },
+                                      [this] { TukuruExecute(); }});
 
     Splitter->addWidget(TreeView);
     Splitter->addWidget(ProjectList);
@@ -146,21 +135,21 @@ void TMainForm::BuildControls() {
             return wine->HostPathOf(dos).value_or(std::string());
         };
     }
-    searchCommands_ =
-        std::make_unique<SearchCommands>(services_, *searchDlg_, *projectRows_, [this] {
-            ClearSelectedFolder(tree_);
-            projectRows_->ClearRows();
-        });
-    ProjectList->viewport()->installEventFilter(this);
+    searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
+        ClearSelectedFolder(tree_);
+        ProjectRows().ClearRows();
+    });
+    menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
-        listPopup_->popup(ProjectList->viewport()->mapToGlobal(p));
+        ListView_PopupMenu()->popup(ProjectList->viewport()->mapToGlobal(p));
     });
-    ProjectList->horizontalHeader()->setSectionsClickable(true);
+    connect(ProjectList, &ProjectListView::Clicked, this, &TMainForm::ProjectListClick);
+    connect(ProjectList, &ProjectListView::DoubleClicked, this, &TMainForm::ProjectListDblClick);
     connect(ProjectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ProjectListColumnClick);
-    connect(projectRows_.get(), &ProjectListController::SelectionChanged, this,
+    connect(&ProjectRows(), &ProjectListController::SelectionChanged, this,
             &TMainForm::MainMenu_EditClick);
     if (services_.clipboard) {
         connect(services_.clipboard.get(), &ClipboardService::Changed, this,
@@ -168,139 +157,28 @@ void TMainForm::BuildControls() {
     }
 }
 
-QAction* TMainForm::AddAction(QMenu* menu, const char* objectName, const QString& caption,
-                              const QKeySequence& key) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(objectName));
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-    }
-    return action;
-}
-
-void TMainForm::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-
-    MainMenu_File = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    MainMenu_File->setObjectName(QStringLiteral("MainMenu_File"));
-    MainMenu_Exit = AddAction(MainMenu_File, "MainMenu_Exit", QStringLiteral("終了(&X)"));
-    connect(MainMenu_Exit, &QAction::triggered, this, &TMainForm::MainMenu_ExitClick);
-
-    MainMenu_Edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    MainMenu_Edit->setObjectName(QStringLiteral("MainMenu_Edit"));
-    MainMenu_OpenProjectFolder =
-        AddAction(MainMenu_Edit, "MainMenu_OpenProjectFolder",
-                  QStringLiteral("プロジェクトのフォルダを開く(&S)"), QKeySequence(Qt::Key_F9));
-    MainMenu_Edit->addSeparator();
-    MainMenu_Cut =
-        AddAction(MainMenu_Edit, "MainMenu_Cut", QStringLiteral("アイテムを切り取り(&T)"),
-                  QKeySequence(Qt::CTRL | Qt::Key_X));
-    MainMenu_Copy =
-        AddAction(MainMenu_Edit, "MainMenu_Copy", QStringLiteral("アイテムをコピー(&C)"),
-                  QKeySequence(Qt::CTRL | Qt::Key_C));
-    MainMenu_Paste =
-        AddAction(MainMenu_Edit, "MainMenu_Paste", QStringLiteral("アイテムを貼り付け(&P)"),
-                  QKeySequence(Qt::CTRL | Qt::Key_V));
-    MainMenu_Delete = AddAction(MainMenu_Edit, "MainMenu_Delete",
-                                QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
-    MainMenu_Edit->addSeparator();
-    MainMenu_SelectAll =
-        AddAction(MainMenu_Edit, "MainMenu_SelectAll", QStringLiteral("すべて選択(&A)"),
-                  QKeySequence(Qt::CTRL | Qt::Key_A));
-    MainMenu_Edit->addSeparator();
-    MainMenu_Setting =
-        AddAction(MainMenu_Edit, "MainMenu_Setting", QStringLiteral("環境設定(&S)..."));
-    connect(MainMenu_Edit, &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
-    connect(MainMenu_SelectAll, &QAction::triggered, this, [this] { projectRows_->SelectAll(); });
-    connect(MainMenu_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
-    connect(MainMenu_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
-    connect(MainMenu_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
-    connect(MainMenu_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
-
-    MainMenu_Search = bar->addMenu(QStringLiteral("検索(&R)"));
-    MainMenu_Search->setObjectName(QStringLiteral("MainMenu_Search"));
-    MainMenu_RPG2000Search =
-        AddAction(MainMenu_Search, "MainMenu_RPG2000Search",
-                  QStringLiteral("RPGツクール2000検索(&S)..."), QKeySequence(Qt::Key_F3));
-
-    MainMenu_View = bar->addMenu(QStringLiteral("表示(&V)"));
-    MainMenu_View->setObjectName(QStringLiteral("MainMenu_View"));
-    MainMenu_ToolBar = MainMenu_View->addMenu(QStringLiteral("ツールバー(&R)"));
-    MainMenu_ToolBar->setObjectName(QStringLiteral("MainMenu_ToolBar"));
-    MenuItem_NmlBar = AddAction(MainMenu_ToolBar, "MenuItem_NmlBar", QStringLiteral("標準"));
-    MenuItem_AplBar =
-        AddAction(MainMenu_ToolBar, "MenuItem_AplBar", QStringLiteral("アプリケーション"));
-    MenuItem_KemBar = AddAction(MainMenu_ToolBar, "MenuItem_KemBar", QStringLiteral("Kem Soft"));
-    for (QAction* item : {MenuItem_NmlBar, MenuItem_AplBar, MenuItem_KemBar}) {
-        item->setCheckable(true);
-    }
-    MainMenu_View->addSeparator();
-    MainMenu_Customize =
-        AddAction(MainMenu_View, "MainMenu_Customize", QStringLiteral("カスタマイズ(&C)..."));
-
-    MainMenu_Start = bar->addMenu(QStringLiteral("起動(&S)"));
-    MainMenu_Start->setObjectName(QStringLiteral("MainMenu_Start"));
-    MainMenu_GameStart = AddAction(MainMenu_Start, "MainMenu_GameStart",
-                                   QStringLiteral("ゲーム実行(&G)"), QKeySequence(Qt::Key_F5));
-    MainMenu_TestPlay =
-        AddAction(MainMenu_Start, "MainMenu_TestPlay", QStringLiteral("テストプレー(&T)"));
-    MainMenu_ThukuruExecute = AddAction(MainMenu_Start, "MainMenu_ThukuruExecute",
-                                        QStringLiteral("RPGツクールで編集(&E)"));
-    connect(MainMenu_OpenProjectFolder, &QAction::triggered, this, &TMainForm::OpenProjectFolder);
-    connect(MainMenu_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
-    connect(MainMenu_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
-    connect(MainMenu_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
-    connect(MainMenu_RPG2000Search, &QAction::triggered, this,
-            &TMainForm::MainMenu_RPG2000SearchClick);
-
-    MainMenu_Help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    MainMenu_Help->setObjectName(QStringLiteral("MainMenu_Help"));
-    MainMenu_OpenHelp = AddAction(MainMenu_Help, "MainMenu_OpenHelp",
-                                  QStringLiteral("トピックの検索(&H)"), QKeySequence(Qt::Key_F1));
-    connect(MainMenu_OpenHelp, &QAction::triggered, this, &TMainForm::OpenHelp);
-    MainMenu_Help->addSeparator();
-    MainMenu_About =
-        AddAction(MainMenu_Help, "MainMenu_About", QStringLiteral("バージョン情報(&A)..."));
-    connect(MainMenu_About, &QAction::triggered, this, &TMainForm::AboutSoftware);
-}
-
-void TMainForm::BuildListPopup() {
-    listPopup_ = new QMenu(ProjectList);
-    listPopup_->setObjectName(QStringLiteral("ListView_PopupMenu"));
-    // The popup shows the same keys as the main menu, whose items carry them out; here they
-    // act only while the popup itself is open.
-    auto add = [this](const char* name, const QString& caption, const QKeySequence& key = {}) {
-        QAction* action = AddAction(listPopup_, name, caption, key);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        return action;
+void TMainForm::ConnectMenus() {
+    using Handler = void (TMainForm::*)();
+    const std::pair<MenuCommand, Handler> handlers[] = {
+        {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
+        {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
+        {MenuCommand::Cut, &TMainForm::ListView_Cut},
+        {MenuCommand::Copy, &TMainForm::ListView_Copy},
+        {MenuCommand::Paste, &TMainForm::ListView_Paste},
+        {MenuCommand::Delete, &TMainForm::ListView_Delete},
+        {MenuCommand::SelectAll, &TMainForm::ListView_SelectAll},
+        {MenuCommand::RPG2000Search, &TMainForm::MainMenu_RPG2000SearchClick},
+        {MenuCommand::GameStart, &TMainForm::GameStart},
+        {MenuCommand::TestPlay, &TMainForm::TestPlay},
+        {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
+        {MenuCommand::About, &TMainForm::AboutSoftware},
     };
-    ListPop_OpenProjectFolder =
-        add("ListPop_OpenProjectFolder", QStringLiteral("プロジェクトのフォルダを開く(&F)"));
-    listPopup_->addSeparator();
-    ListPop_GameStart =
-        add("ListPop_GameStart", QStringLiteral("ゲーム実行(&G)"), QKeySequence(Qt::Key_F5));
-    ListPop_TestPlay = add("ListPop_TestPlay", QStringLiteral("テストプレー(&T)"));
-    ListPop_ThukuruExecute = add("ListPop_ThukuruExecute", QStringLiteral("RPGツクールで編集(&E)"));
-    listPopup_->addSeparator();
-    ListPop_Cut = add("ListPop_Cut", QStringLiteral("アイテムを切り取り(&T)"),
-                      QKeySequence(Qt::CTRL | Qt::Key_X));
-    ListPop_Copy = add("ListPop_Copy", QStringLiteral("アイテムをコピー(&C)"),
-                       QKeySequence(Qt::CTRL | Qt::Key_C));
-    ListPop_Paste = add("ListPop_Paste", QStringLiteral("アイテムを貼り付け(&P)"),
-                        QKeySequence(Qt::CTRL | Qt::Key_V));
-    ListPop_Delete =
-        add("ListPop_Delete", QStringLiteral("アイテムを削除(&D)"), QKeySequence(Qt::Key_Delete));
-    listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
-    connect(ListPop_OpenProjectFolder, &QAction::triggered, this, &TMainForm::OpenProjectFolder);
-    connect(ListPop_GameStart, &QAction::triggered, this, &TMainForm::GameStart);
-    connect(ListPop_TestPlay, &QAction::triggered, this, &TMainForm::TestPlay);
-    connect(ListPop_ThukuruExecute, &QAction::triggered, this, &TMainForm::TukuruExecute);
-    connect(ListPop_Cut, &QAction::triggered, this, &TMainForm::ListView_Cut);
-    connect(ListPop_Copy, &QAction::triggered, this, &TMainForm::ListView_Copy);
-    connect(ListPop_Paste, &QAction::triggered, this, &TMainForm::ListView_Paste);
-    connect(ListPop_Delete, &QAction::triggered, this, &TMainForm::ListView_Delete);
-    connect(listPopup_, &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
+    for (const auto& [command, handler] : handlers) {
+        menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
+    }
+    connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
+    connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
 
 void TMainForm::FillTreePictures() {
@@ -328,7 +206,7 @@ void TMainForm::FormCreate() {
     // 4: the private clipboard format.
     itemDataFormat_ = QString::fromLatin1(kItemDataMime);
     if (services_.clipboard) {
-        entryTransfer_ = std::make_unique<EntryTransfer>(*projectRows_, *services_.clipboard,
+        entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);
     }
     // 5-6: the program folder and the help file.
@@ -339,7 +217,7 @@ void TMainForm::FormCreate() {
     // 8: the catalogue.
     LoadCatalogue(services_.locations.CatalogueFile());
     // 9: the record's list font is the list's own font.
-    settings_.Setting.ListFont = listFont_.get();
+    settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
     {
         IniFile ini(HostPath(services_.locations.SettingsFile()));
@@ -383,7 +261,7 @@ void TMainForm::LoadLayout(const IniFile& ini) {
                                 {KemBar, layout.ToolBarPos->Kem}});
     }
     if (layout.ListFont) {
-        listFont_->Set(*layout.ListFont);
+        ProjectList->ListFont().Set(*layout.ListFont);
     }
     if (layout.Tree) {
         SetTreeWidth(layout.Tree->Width);
@@ -403,7 +281,7 @@ LayoutToSave TMainForm::SaveLayout() const {
     layout.Columns = {ProjectList->columnWidth(0), ProjectList->columnWidth(1)};
     layout.Bars = {PlaceOf(*this, NmlBar), PlaceOf(*this, AplBar), PlaceOf(*this, KemBar)};
     layout.ListBGColor = FromQColor(ProjectList->palette().color(QPalette::Base));
-    layout.ListFont = listFont_->Get();
+    layout.ListFont = ProjectList->ListFont().Get();
     int index = tree_.TreeOrderIndex(tree_.Selected());
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
@@ -411,16 +289,7 @@ LayoutToSave TMainForm::SaveLayout() const {
 }
 
 void TMainForm::ApplyListSettings() {
-    const stSettingParam& s = settings_.Setting;
-    ProjectList->setSelectionBehavior(s.RowSelect ? QAbstractItemView::SelectRows
-                                                  : QAbstractItemView::SelectItems);
-    ProjectList->setShowGrid(s.GridLine);
-    hotTrack_->SetEnabled(s.HotTrack);
-    QPalette palette = ProjectList->palette();
-    QColor background = s.UseBGColor ? ToQColor(s.BGColor, QApplication::palette(ProjectList))
-                                     : QApplication::palette(ProjectList).color(QPalette::Base);
-    palette.setColor(QPalette::Base, background);
-    ProjectList->setPalette(palette);
+    ProjectList->ApplyListSettings(settings_.Setting);
 }
 
 void TMainForm::LoadCatalogue(const QString& path) {
@@ -519,104 +388,57 @@ void TMainForm::AboutSoftware() {
     velmora::AboutSoftware(services_, this);
 }
 
-void TMainForm::UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove) {
-    bool selected = projectRows_->HasSelection();
-    cut->setEnabled(selected);
-    copy->setEnabled(selected);
-    remove->setEnabled(selected);
-    paste->setEnabled(services_.clipboard && services_.clipboard->HasFormat(itemDataFormat_));
+bool TMainForm::CanPaste() const {
+    return services_.clipboard && services_.clipboard->HasFormat(itemDataFormat_);
 }
 
 void TMainForm::MainMenu_EditClick() {
     // Also kept current on every selection and clipboard change, so that a shortcut key obeys
     // the same rule as the opened menu.
-    UpdateEntryCommands(MainMenu_Cut, MainMenu_Copy, MainMenu_Paste, MainMenu_Delete);
-    if (listPopup_ != nullptr) {
-        ListView_PopupMenuPopup();
-    }
+    ProjectList->UpdateEntryCommands(menus_->MainEntryItems(), CanPaste());
+    ListView_PopupMenuPopup();
 }
 
 void TMainForm::ListView_PopupMenuPopup() {
-    UpdateEntryCommands(ListPop_Cut, ListPop_Copy, ListPop_Paste, ListPop_Delete);
+    ProjectList->UpdateEntryCommands(menus_->PopupEntryItems(), CanPaste());
+}
+
+QMenu* TMainForm::ListView_PopupMenu() const {
+    return menus_->ListView_PopupMenu();
 }
 
 void TMainForm::ApplyDblClickDefault(int action) {
-    switch (action) {
-    case 0:
-        listPopup_->setDefaultAction(ListPop_OpenProjectFolder);
-        break;
-    case 1:
-        listPopup_->setDefaultAction(ListPop_GameStart);
-        break;
-    case 2:
-        listPopup_->setDefaultAction(ListPop_ThukuruExecute);
-        break;
-    default:
-        listPopup_->setDefaultAction(nullptr);
-        break;
-    }
+    menus_->ApplyDblClickDefault(action);
 }
 
 void TMainForm::ProjectListClick() {
-    int focused = projectRows_->FocusedRow();
-    if (focused < 0) {
-        return;
+    if (std::optional<QString> title = ProjectList->FocusedTitleLine()) {
+        SetStatusPanelText(1, *title);
     }
-    TCustomItem* entry = projectRows_->EntryAt(focused);
-    std::string title = entry != nullptr ? entry->GetField(1) : std::string();
-    SetStatusPanelText(1, ToQString(title) + QStringLiteral("\r\n"));
 }
 
 void TMainForm::ProjectListDblClick() {
-    switch (settings_.Setting.DblClick) {
-    case 0:
-        OpenProjectFolder();
-        break;
-    case 1:
-        GameStart();
-        break;
-    case 2:
-        TukuruExecute();
-        break;
-    case 3:
-        break; // "何もしない": nothing, and nothing shown
-    default:
-        services_.dialogs->ShowMessage(this, QStringLiteral("Not found be specified action"),
-                                       QStringLiteral("ProjectListDblClick()"), MessageIcon::None,
-                                       MessageButtons::Ok);
-        break;
-    }
+    ProjectList->DispatchDblClick(settings_.Setting.DblClick);
 }
 
 void TMainForm::ProjectListColumnClick(int column) {
-    if (column != 0 && column != 1) {
-        return;
-    }
-    Folder* folder = tree_.Selected();
-    if (folder != nullptr && folder->Items() != nullptr) {
-        int tag = columnTags_[column];
-        SortEntries(*folder->Items(), column, tag);
-        ProjectList->horizontalHeader()->setSortIndicatorShown(true);
-        ProjectList->horizontalHeader()->setSortIndicator(column, tag != 0 ? Qt::DescendingOrder
-                                                                           : Qt::AscendingOrder);
-        projectRows_->Repaint();
-    }
-    columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
+    ProjectList->SortByColumn(column);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (ProjectList != nullptr && watched == ProjectList->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            ProjectListClick();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            ProjectListDblClick();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+int TMainForm::ColumnTag(int column) const {
+    return ProjectList->ColumnTag(column);
+}
+
+void TMainForm::ListView_SelectAll() {
+    ProjectRows().SelectAll();
+}
+
+ProjectListController& TMainForm::ProjectRows() {
+    return ProjectList->Rows();
 }
 
 void TMainForm::TreeViewChange(Folder* folder) {
-    projectRows_->ShowFolder(folder);
+    ProjectRows().ShowFolder(folder);
 }
 
 void TMainForm::ListView_Cut() {
@@ -693,32 +515,20 @@ void TMainForm::MainMenu_RPG2000SearchClick() {
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 
-LaunchTarget TMainForm::CurrentLaunchTarget() const {
-    LaunchTarget target;
-    target.anySelected = projectRows_->HasSelection();
-    int focused = projectRows_->FocusedRow();
-    TCustomItem* entry = focused >= 0 ? projectRows_->EntryAt(focused) : nullptr;
-    target.hasFocus = entry != nullptr;
-    if (entry != nullptr) {
-        target.focusedCaption = entry->GetField(0);
-    }
-    return target;
-}
-
 void TMainForm::OpenProjectFolder() {
-    launcher_->OpenProjectFolder(CurrentLaunchTarget());
+    launcher_->OpenProjectFolder(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::GameStart() {
-    launcher_->GameStart(CurrentLaunchTarget());
+    launcher_->GameStart(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::TestPlay() {
-    launcher_->TestPlay(CurrentLaunchTarget());
+    launcher_->TestPlay(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::TukuruExecute() {
-    launcher_->TukuruExecute(CurrentLaunchTarget());
+    launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
 }
 
 int TMainForm::TreeWidth() const {

@@ -7,32 +7,30 @@
 #include <QList>
 #include <QMainWindow>
 #include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
 #include <memory>
 
-#include "catalogue/ui/CatalogueTreeView.h"
-#include "catalogue/ui/EntryTransfer.h"
-#include "catalogue/ui/FolderEditing.h"
 #include "catalogue/FolderTree.h"
-#include "catalogue/ui/HotTrackDelegate.h"
-#include "catalogue/ui/ProjectListController.h"
-#include "catalogue/ui/ProjectListModel.h"
 #include "launch/IniEditorSettingsWriter.h"
-#include "launch/ui/ProjectLauncher.h"
 #include "platform/Services.h"
-#include "search/ui/SearchCommands.h"
 #include "settings/IniFile.h"
 #include "settings/LayoutValues.h"
 #include "settings/VelmoraParam.h"
 
-class QAction;
 class QMenu;
 
 namespace velmora {
 
-class ProjectListFont;
+class CatalogueTreeView;
+class EntryTransfer;
+class FolderEditing;
+class MainMenus;
+class ProjectLauncher;
+class ProjectListController;
+class ProjectListView;
+class SearchCommands;
 class TSearchDlg;
+struct SearchOptions;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -60,6 +58,7 @@ public:
     void ProjectListClick();
     void ProjectListDblClick();
     void ProjectListColumnClick(int column);
+    void ListView_SelectAll();
     // Makes the popup's item that matches the double-click action its default item.
     void ApplyDblClickDefault(int action);
     // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.
@@ -90,7 +89,7 @@ public:
     void WMDropFiles(const QStringList& paths);
 
     FolderTree& Tree() { return tree_; }
-    ProjectListController& ProjectRows() { return *projectRows_; }
+    ProjectListController& ProjectRows();
     QString AppPath() const { return appPath_; }
     QString ItemDataFormat() const { return itemDataFormat_; }
     QString HelpFile() const { return helpFile_; }
@@ -101,13 +100,10 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
 
     FolderEditing& FolderEditor() { return *folderEditing_; }
-    QMenu* ListView_PopupMenu() const { return listPopup_; }
-    int ColumnTag(int column) const {
-        return (column == 0 || column == 1) ? columnTags_[column] : 0;
-    }
+    QMenu* ListView_PopupMenu() const;
+    int ColumnTag(int column) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -117,17 +113,13 @@ private:
     // False when a step failed and the close must stop.
     bool FormClose();
     void BuildControls();
-    void BuildMenus();
-    QAction* AddAction(QMenu* menu, const char* objectName, const QString& caption,
-                       const QKeySequence& key = {});
+    void ConnectMenus();
     void FillTreePictures();
-    LaunchTarget CurrentLaunchTarget() const;
     SearchOptions SearchOptionsOfRecord() const;
     int TreeWidth() const;
     void SetTreeWidth(int width);
     void ApplyWineSettings();
-    void BuildListPopup();
-    void UpdateEntryCommands(QAction* cut, QAction* copy, QAction* paste, QAction* remove);
+    bool CanPaste() const;
 
     Services& services_;
     bool secondInstance_ = false;
@@ -142,16 +134,11 @@ private:
 
     CatalogueTreeView* TreeView = nullptr;
     QSplitter* Splitter = nullptr;
-    QTableView* ProjectList = nullptr;
-    ProjectListModel* projectListModel_ = nullptr;
-    std::unique_ptr<ProjectListController> projectRows_;
+    ProjectListView* ProjectList = nullptr;
+    std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
-    QMenu* listPopup_ = nullptr;
-    int columnTags_[2] = {2, 4};
     int treeWidth_ = 165;
     stVelmoraParam settings_;
-    std::unique_ptr<ProjectListFont> listFont_;
-    HotTrackDelegate* hotTrack_ = nullptr;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
     TSearchDlg* searchDlg_ = nullptr;
@@ -162,43 +149,6 @@ private:
     QToolBar* NmlBar = nullptr;
     QToolBar* AplBar = nullptr;
     QToolBar* KemBar = nullptr;
-
-    QMenu* MainMenu_File = nullptr;
-    QMenu* MainMenu_Edit = nullptr;
-    QMenu* MainMenu_Search = nullptr;
-    QMenu* MainMenu_View = nullptr;
-    QMenu* MainMenu_ToolBar = nullptr;
-    QMenu* MainMenu_Start = nullptr;
-    QMenu* MainMenu_Help = nullptr;
-
-public:
-    // Menu items (reached by tests through their object names as well).
-    QAction* MainMenu_Exit = nullptr;
-    QAction* MainMenu_OpenProjectFolder = nullptr;
-    QAction* MainMenu_Cut = nullptr;
-    QAction* MainMenu_Copy = nullptr;
-    QAction* MainMenu_Paste = nullptr;
-    QAction* MainMenu_Delete = nullptr;
-    QAction* MainMenu_SelectAll = nullptr;
-    QAction* MainMenu_Setting = nullptr;
-    QAction* MainMenu_RPG2000Search = nullptr;
-    QAction* MenuItem_NmlBar = nullptr;
-    QAction* MenuItem_AplBar = nullptr;
-    QAction* MenuItem_KemBar = nullptr;
-    QAction* MainMenu_Customize = nullptr;
-    QAction* MainMenu_GameStart = nullptr;
-    QAction* MainMenu_TestPlay = nullptr;
-    QAction* MainMenu_ThukuruExecute = nullptr;
-    QAction* MainMenu_OpenHelp = nullptr;
-    QAction* MainMenu_About = nullptr;
-    QAction* ListPop_OpenProjectFolder = nullptr;
-    QAction* ListPop_GameStart = nullptr;
-    QAction* ListPop_TestPlay = nullptr;
-    QAction* ListPop_ThukuruExecute = nullptr;
-    QAction* ListPop_Cut = nullptr;
-    QAction* ListPop_Copy = nullptr;
-    QAction* ListPop_Paste = nullptr;
-    QAction* ListPop_Delete = nullptr;
 };
 
 } // namespace velmora

@@ -145,15 +145,15 @@ void ApplyLoadedLayout(FolderTree& tree) {
     if (first == nullptr) {
         return;
     }
-    first->ImageIndex = 0;
-    first->SelectedIndex = 0;
+    first->ImageIndex = ApplicationPicture;
+    first->SelectedIndex = ApplicationPicture;
     std::vector<Folder*> order = tree.InTreeOrder();
     if (order.size() > 1) {
         tree.SetSelected(order[1]);
     }
     for (size_t i = 1; i < order.size(); ++i) {
-        order[i]->ImageIndex = 1;
-        order[i]->SelectedIndex = 2;
+        order[i]->ImageIndex = ClosedFolderPicture;
+        order[i]->SelectedIndex = OpenFolderPicture;
     }
     first->Expanded = true;
     if (FolderTreeView* view = tree.View()) {
@@ -386,12 +386,12 @@ void BuildDefaultTree(FolderTree& tree) {
     ClearFolders(tree);
     Folder* top = tree.AppendFolder(nullptr, "Velmora");
     top->AttachNewItems();
-    top->ImageIndex = 0;
-    top->SelectedIndex = 0;
+    top->ImageIndex = ApplicationPicture;
+    top->SelectedIndex = ApplicationPicture;
     Folder* rpg = tree.AppendFolder(top, "RPG");
     rpg->AttachNewItems();
-    rpg->ImageIndex = 1;
-    rpg->SelectedIndex = 2;
+    rpg->ImageIndex = ClosedFolderPicture;
+    rpg->SelectedIndex = OpenFolderPicture;
     top->Expanded = true;
     tree.SetSelected(rpg);
     if (FolderTreeView* view = tree.View()) {

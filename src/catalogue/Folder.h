@@ -10,6 +10,13 @@ namespace velmora {
 
 class FolderTree;
 
+// The pictures of the folder tree, by their index in its picture list (stored with each folder).
+enum FolderPicture : int {
+    ApplicationPicture = 0, // the top folder
+    ClosedFolderPicture = 1,
+    OpenFolderPicture = 2,
+};
+
 class Folder {
 public:
     Folder() = default;
@@ -17,8 +24,8 @@ public:
     Folder& operator=(const Folder&) = delete;
 
     std::string Name; // CP932
-    int ImageIndex = 1;
-    int SelectedIndex = 2;
+    int ImageIndex = ClosedFolderPicture;
+    int SelectedIndex = OpenFolderPicture;
     bool Expanded = false;
 
     // The parent folder; nullptr for a top-level folder.
@@ -38,6 +45,13 @@ public:
 
 private:
     friend class FolderTree;
+
+// The pictures of the folder tree, by their index in its picture list (stored with each folder).
+enum FolderPicture : int {
+    ApplicationPicture = 0, // the top folder
+    ClosedFolderPicture = 1,
+    OpenFolderPicture = 2,
+};
     Folder* parent_ = nullptr; // the tree's hidden root for top-level folders
     std::vector<std::unique_ptr<Folder>> children_;
     std::unique_ptr<TCustomItems> items_;

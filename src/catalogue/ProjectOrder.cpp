@@ -9,7 +9,7 @@ unsigned char Fold(char c) {
 }
 
 std::string SortText(const TCustomItem& item, int column) {
-    return column == 0 ? item.GetField(0) : item.GetField(1) + "\r\n";
+    return column == PathColumn ? item.GetField(0) : item.GetField(1) + "\r\n";
 }
 
 } // namespace
@@ -30,7 +30,7 @@ int CompareFoldingAscii(const std::string& a, const std::string& b) {
 }
 
 int CompareRows(const TCustomItem& a, const TCustomItem& b, int column, int tag) {
-    if (column != 0 && column != 1) {
+    if (column != PathColumn && column != TitleColumn) {
         return 0;
     }
     int result = CompareFoldingAscii(SortText(a, column), SortText(b, column));

@@ -8,6 +8,12 @@
 
 namespace velmora {
 
+// The project list's columns: the project folder path (field 0) and the game title (field 1).
+enum ProjectListColumn : int {
+    PathColumn = 0,
+    TitleColumn = 1,
+};
+
 // <0, 0 or >0 as a sorts before, with or after b.
 int CompareFoldingAscii(const std::string& a, const std::string& b);
 // The comparison of two rows for a column; other columns compare equal. Reversed while the

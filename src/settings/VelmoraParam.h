@@ -18,10 +18,19 @@ struct stTrySetting {
     bool operator==(const stTrySetting&) const = default;
 };
 
+// The double-click actions as "dblclick" stores them. Any other value is kept as read; the
+// list answers it with a message (3 does nothing).
+enum DblClickAction : int32_t {
+    DblClickOpenFolder = 0,
+    DblClickGameStart = 1,
+    DblClickEditor = 2,
+    DblClickNothing = 3,
+};
+
 struct stSettingParam {
     bool Position = false; // save and restore the main window's place and size
     int32_t StartSize = 0; // 0 full screen, 1 in a window, else no size argument
-    int32_t DblClick = 0;  // 0 open the folder, 1 play, 2 edit, 3 nothing
+    int32_t DblClick = 0;  // a DblClickAction
     bool RowSelect = false;
     bool GridLine = false;
     bool HotTrack = false;

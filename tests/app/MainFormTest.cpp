@@ -1,4 +1,6 @@
 #include "app/TMainForm.h"
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/ProjectListController.h"
 
 #include <QAction>
 #include <QColor>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeServices.h"
+#include "support/Actions.h"
 
 using namespace velmora;
 
@@ -174,7 +177,7 @@ TEST_F(MainFormFixture, CloseThatCannotWriteStaysOpenAndRetries) {
 TEST_F(MainFormFixture, ExitItemRunsTheSameClose) {
     TMainForm form(fakes->services);
     form.show();
-    form.MainMenu_Exit->trigger();
+    TriggerAction(form, "MainMenu_Exit");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
 }

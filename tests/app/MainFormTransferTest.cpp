@@ -1,11 +1,15 @@
 // The Edit menu's entry commands in the main window: their enabled rules and their wiring.
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/TMainForm.h"
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/ProjectListController.h"
 #include "fakes/FakeServices.h"
+#include "support/Actions.h"
 
 using namespace velmora;
 
@@ -44,8 +48,8 @@ struct MainFormTransferFixture : ::testing::Test {
     }
     // Cut, Copy, Delete, Paste
     std::vector<bool> Enabled() const {
-        return {form->MainMenu_Cut->isEnabled(), form->MainMenu_Copy->isEnabled(),
-                form->MainMenu_Delete->isEnabled(), form->MainMenu_Paste->isEnabled()};
+        return {ActionEnabled(*form, "MainMenu_Cut"), ActionEnabled(*form, "MainMenu_Copy"),
+                ActionEnabled(*form, "MainMenu_Delete"), ActionEnabled(*form, "MainMenu_Paste")};
     }
 };
 
@@ -75,22 +79,22 @@ TEST_F(MainFormTransferFixture, EditMenuFollowsTheSelectionAndThePrivateFormat) 
 
 TEST_F(MainFormTransferFixture, MenuItemsRunTheCommands) {
     SelectRow(2);
-    form->MainMenu_Copy->trigger();
+    TriggerAction(*form, "MainMenu_Copy");
     EXPECT_EQ(fakes->clipboard->setCount, 1);
-    EXPECT_TRUE(form->MainMenu_Paste->isEnabled()); // our own copy can be pasted
+    EXPECT_TRUE(ActionEnabled(*form, "MainMenu_Paste")); // our own copy can be pasted
 
     form->ProjectRows().View().clearSelection();
     SelectRow(0);
-    form->MainMenu_Paste->trigger();
+    TriggerAction(*form, "MainMenu_Paste");
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/0/", "/g/2/", "/g/1/", "/g/2/"}));
 
-    form->MainMenu_Cut->trigger(); // row 0
+    TriggerAction(*form, "MainMenu_Cut"); // row 0
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/2/", "/g/1/", "/g/2/"}));
     EXPECT_EQ(form->ProjectRows().RowCount(), 3);
 
     SelectRow(1);
     fakes->dialogs->messageAnswers.push_back(MessageResult::Yes);
-    form->MainMenu_Delete->trigger();
+    TriggerAction(*form, "MainMenu_Delete");
     ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
     EXPECT_EQ(fakes->dialogs->messages[0].caption, QStringLiteral("確認"));
     EXPECT_EQ(fakes->dialogs->messages[0].owner, form.get());

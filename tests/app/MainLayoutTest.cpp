@@ -175,12 +175,12 @@ TEST(MainFormLaunch, CtrlClickedFocusWithoutSelection) {
     h.AddEntries({{"/g/A/", "A"}, {"/g/B/", "B"}});
     h.SetFocusedRow(1);
     h.List().clearSelection();
-    h.form->MainMenu_OpenProjectFolder->trigger();
-    h.form->MainMenu_ThukuruExecute->trigger();
+    TriggerAction(*h.form, "MainMenu_OpenProjectFolder");
+    TriggerAction(*h.form, "MainMenu_ThukuruExecute");
     EXPECT_TRUE(h.fakes->shell->calls.empty());
     EXPECT_TRUE(h.fakes->dialogs->messages.empty());
-    h.form->MainMenu_GameStart->trigger();
-    h.form->ListPop_TestPlay->trigger();
+    TriggerAction(*h.form, "MainMenu_GameStart");
+    TriggerAction(*h.form, "ListPop_TestPlay");
     ASSERT_EQ(h.fakes->shell->calls.size(), 2u);
     EXPECT_EQ(h.fakes->shell->calls[0].file, "/g/B/RPG_RT.exe");
     EXPECT_EQ(h.fakes->shell->calls[0].parameters, "GamePlay ShowTitle FullScreen");

@@ -100,10 +100,10 @@ TEST(ProjectList, EditCommandsFollowSelectionAndClipboard) {
     h.AddEntries({{"/g/a/", "A"}});
     auto enabled = [&] {
         return std::vector<bool>{
-            h.form->MainMenu_Cut->isEnabled(),   h.form->MainMenu_Copy->isEnabled(),
-            h.form->MainMenu_Paste->isEnabled(), h.form->MainMenu_Delete->isEnabled(),
-            h.form->ListPop_Cut->isEnabled(),    h.form->ListPop_Copy->isEnabled(),
-            h.form->ListPop_Paste->isEnabled(),  h.form->ListPop_Delete->isEnabled()};
+            ActionEnabled(*h.form, "MainMenu_Cut"),   ActionEnabled(*h.form, "MainMenu_Copy"),
+            ActionEnabled(*h.form, "MainMenu_Paste"), ActionEnabled(*h.form, "MainMenu_Delete"),
+            ActionEnabled(*h.form, "ListPop_Cut"),    ActionEnabled(*h.form, "ListPop_Copy"),
+            ActionEnabled(*h.form, "ListPop_Paste"),  ActionEnabled(*h.form, "ListPop_Delete")};
     };
     using V = std::vector<bool>;
     EXPECT_EQ(enabled(), (V{false, false, false, false, false, false, false, false}));
@@ -111,16 +111,16 @@ TEST(ProjectList, EditCommandsFollowSelectionAndClipboard) {
     EXPECT_EQ(enabled(), (V{true, true, false, true, true, true, false, true}));
     // Text from another program does not enable Paste; the private format does.
     h.fakes->clipboard->SetFromOutside({{QStringLiteral("text/plain"), QByteArray("x")}});
-    EXPECT_FALSE(h.form->MainMenu_Paste->isEnabled());
+    EXPECT_FALSE(ActionEnabled(*h.form, "MainMenu_Paste"));
     h.fakes->clipboard->SetFromOutside({{h.form->ItemDataFormat(), QByteArray("a\x1c"
                                                                               "b\n",
                                                                               5)}});
-    EXPECT_TRUE(h.form->MainMenu_Paste->isEnabled());
+    EXPECT_TRUE(ActionEnabled(*h.form, "MainMenu_Paste"));
     h.List().clearSelection();
     EXPECT_EQ(enabled(), (V{false, false, true, false, false, false, true, false}));
     // The launch items are always enabled.
-    EXPECT_TRUE(h.form->ListPop_GameStart->isEnabled());
-    EXPECT_TRUE(h.form->MainMenu_OpenProjectFolder->isEnabled());
+    EXPECT_TRUE(ActionEnabled(*h.form, "ListPop_GameStart"));
+    EXPECT_TRUE(ActionEnabled(*h.form, "MainMenu_OpenProjectFolder"));
 }
 
 TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
@@ -134,13 +134,13 @@ TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
               QStringLiteral("プロジェクトのフォルダを開く(&F)|-|ゲーム実行(&G)|テストプレー(&T)|"
                              "RPGツクールで編集(&E)|-|アイテムを切り取り(&T)|アイテムをコピー(&C)|"
                              "アイテムを貼り付け(&P)|アイテムを削除(&D)"));
-    EXPECT_EQ(popup->defaultAction(), h.form->ListPop_OpenProjectFolder);
-    EXPECT_EQ(h.form->ListPop_GameStart->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(h.form->ListPop_Delete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_OpenProjectFolder"));
+    EXPECT_EQ(FindAction(*h.form, "ListPop_GameStart")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(FindAction(*h.form, "ListPop_Delete")->shortcut(), QKeySequence(Qt::Key_Delete));
     h.form->ApplyDblClickDefault(1);
-    EXPECT_EQ(popup->defaultAction(), h.form->ListPop_GameStart);
+    EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_GameStart"));
     h.form->ApplyDblClickDefault(2);
-    EXPECT_EQ(popup->defaultAction(), h.form->ListPop_ThukuruExecute);
+    EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_ThukuruExecute"));
     h.form->ApplyDblClickDefault(3);
     EXPECT_EQ(popup->defaultAction(), nullptr);
 }
@@ -149,7 +149,7 @@ TEST(ProjectList, SelectAllKeepsTheFocus) {
     MainFormHarness h;
     h.AddEntries({{"0", ""}, {"1", ""}, {"2", ""}});
     h.SetFocusedRow(1);
-    h.form->MainMenu_SelectAll->trigger();
+    TriggerAction(*h.form, "MainMenu_SelectAll");
     EXPECT_EQ(h.Rows().SelectedRows(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(h.Rows().FocusedRow(), 1);
 }

@@ -9,8 +9,12 @@
 #include <memory>
 
 #include "app/TMainForm.h"
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/FolderEditing.h"
+#include "catalogue/ui/ProjectListController.h"
 #include "common/ui/QtText.h"
 #include "fakes/FakeServices.h"
+#include "support/Actions.h"
 
 namespace velmora {
 

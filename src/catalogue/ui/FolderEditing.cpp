@@ -56,8 +56,8 @@ void FolderEditing::TreeView_PopupMenuPopup() {
 void FolderEditing::TreePop_NewClick() {
     Folder* parent = tree_.Contains(target_) ? target_ : nullptr;
     Folder* folder = AddFolder(tree_, parent, Cp932("新しいフォルダ"));
-    folder->ImageIndex = 1;
-    folder->SelectedIndex = 2;
+    folder->ImageIndex = ClosedFolderPicture;
+    folder->SelectedIndex = OpenFolderPicture;
     view_.Model().FolderChanged(folder);
 }
 

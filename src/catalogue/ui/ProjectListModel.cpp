@@ -1,5 +1,6 @@
 #include "catalogue/ui/ProjectListModel.h"
 
+#include "catalogue/ProjectOrder.h"
 #include "common/ui/QtText.h"
 
 namespace velmora {
@@ -67,7 +68,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     if (entry == nullptr) {
         return {};
     }
-    return ToQString(entry->GetField(index.column() == 0 ? 0 : 1));
+    return ToQString(entry->GetField(index.column() == PathColumn ? 0 : 1));
 }
 
 QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -75,9 +76,9 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     switch (section) {
-    case 0:
+    case PathColumn:
         return QStringLiteral("プロジェクトパス");
-    case 1:
+    case TitleColumn:
         return QStringLiteral("タイトル");
     default:
         return {};

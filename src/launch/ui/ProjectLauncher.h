@@ -7,18 +7,12 @@
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
+#include "launch/LaunchTarget.h"
 #include "platform/Services.h"
 
 class QWidget;
 
 namespace velmora {
-
-// The project list's state when a command runs.
-struct LaunchTarget {
-    bool anySelected = false;
-    bool hasFocus = false;
-    std::string focusedCaption; // the focused row's project folder path, CP932
-};
 
 // The settings the commands read, taken anew at each call.
 struct LaunchSettings {

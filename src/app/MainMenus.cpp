@@ -1,0 +1,200 @@
+#include "app/MainMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace velmora {
+namespace {
+
+enum class MenuId { File, Edit, Search, View, ToolBar, Start, Help };
+
+struct MenuHead {
+    MenuId id;
+    const char* name;
+    const char* caption; // UTF-8
+};
+
+// In the order of the menu bar; the tool-bar submenu opens from the View menu's first item.
+const MenuHead kMenus[] = {
+    {MenuId::File, "MainMenu_File", "ファイル(&F)"},
+    {MenuId::Edit, "MainMenu_Edit", "編集(&E)"},
+    {MenuId::Search, "MainMenu_Search", "検索(&R)"},
+    {MenuId::View, "MainMenu_View", "表示(&V)"},
+    {MenuId::ToolBar, "MainMenu_ToolBar", "ツールバー(&R)"},
+    {MenuId::Start, "MainMenu_Start", "起動(&S)"},
+    {MenuId::Help, "MainMenu_Help", "ヘルプ(&H)"},
+};
+
+struct MenuRow {
+    MenuCommand command;
+    MenuId menu;
+    bool separatorBefore; // in the main menu
+    const char* name;
+    const char* caption; // UTF-8, with the access key
+    QKeySequence key;
+    const char* popupName = nullptr;    // the twin in the list's popup
+    const char* popupCaption = nullptr; // where it differs from the main item's
+    bool popupShowsKey = true;
+    bool checkable = false;
+};
+
+const std::vector<MenuRow>& Rows() {
+    static const std::vector<MenuRow> rows = {
+        {MenuCommand::Exit, MenuId::File, false, "MainMenu_Exit", "終了(&X)", {}},
+        {MenuCommand::OpenProjectFolder, MenuId::Edit, false, "MainMenu_OpenProjectFolder",
+         "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9), "ListPop_OpenProjectFolder",
+         "プロジェクトのフォルダを開く(&F)", false},
+        {MenuCommand::Cut, MenuId::Edit, true, "MainMenu_Cut", "アイテムを切り取り(&T)",
+         QKeySequence(Qt::CTRL | Qt::Key_X), "ListPop_Cut"},
+        {MenuCommand::Copy, MenuId::Edit, false, "MainMenu_Copy", "アイテムをコピー(&C)",
+         QKeySequence(Qt::CTRL | Qt::Key_C), "ListPop_Copy"},
+        {MenuCommand::Paste, MenuId::Edit, false, "MainMenu_Paste", "アイテムを貼り付け(&P)",
+         QKeySequence(Qt::CTRL | Qt::Key_V), "ListPop_Paste"},
+        {MenuCommand::Delete, MenuId::Edit, false, "MainMenu_Delete", "アイテムを削除(&D)",
+         QKeySequence(Qt::Key_Delete), "ListPop_Delete"},
+        {MenuCommand::SelectAll, MenuId::Edit, true, "MainMenu_SelectAll", "すべて選択(&A)",
+         QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {MenuCommand::Setting, MenuId::Edit, true, "MainMenu_Setting", "環境設定(&S)...", {}},
+        {MenuCommand::RPG2000Search, MenuId::Search, false, "MainMenu_RPG2000Search",
+         "RPGツクール2000検索(&S)...", QKeySequence(Qt::Key_F3)},
+        {MenuCommand::NmlBar, MenuId::ToolBar, false, "MenuItem_NmlBar", "標準", {}, nullptr,
+         nullptr, true, true},
+        {MenuCommand::AplBar, MenuId::ToolBar, false, "MenuItem_AplBar", "アプリケーション", {},
+         nullptr, nullptr, true, true},
+        {MenuCommand::KemBar, MenuId::ToolBar, false, "MenuItem_KemBar", "Kem Soft", {}, nullptr,
+         nullptr, true, true},
+        {MenuCommand::Customize, MenuId::View, true, "MainMenu_Customize", "カスタマイズ(&C)...",
+         {}},
+        {MenuCommand::GameStart, MenuId::Start, false, "MainMenu_GameStart", "ゲーム実行(&G)",
+         QKeySequence(Qt::Key_F5), "ListPop_GameStart"},
+        {MenuCommand::TestPlay, MenuId::Start, false, "MainMenu_TestPlay", "テストプレー(&T)", {},
+         "ListPop_TestPlay"},
+        {MenuCommand::ThukuruExecute, MenuId::Start, false, "MainMenu_ThukuruExecute",
+         "RPGツクールで編集(&E)", {}, "ListPop_ThukuruExecute"},
+        {MenuCommand::OpenHelp, MenuId::Help, false, "MainMenu_OpenHelp", "トピックの検索(&H)",
+         QKeySequence(Qt::Key_F1)},
+        {MenuCommand::About, MenuId::Help, true, "MainMenu_About", "バージョン情報(&A)...", {}},
+    };
+    return rows;
+}
+
+struct PopupRow {
+    MenuCommand command;
+    bool separatorBefore;
+};
+
+// The popup's own order: the launch commands come before the entry commands.
+const PopupRow kPopup[] = {
+    {MenuCommand::OpenProjectFolder, false}, {MenuCommand::GameStart, true},
+    {MenuCommand::TestPlay, false},          {MenuCommand::ThukuruExecute, false},
+    {MenuCommand::Cut, true},                {MenuCommand::Copy, false},
+    {MenuCommand::Paste, false},             {MenuCommand::Delete, false},
+};
+
+const MenuRow& RowOf(MenuCommand command) {
+    for (const MenuRow& row : Rows()) {
+        if (row.command == command) {
+            return row;
+        }
+    }
+    throw std::logic_error("a menu command without a row");
+}
+
+QAction* AddItem(QMenu& menu, const char* name, const char* caption, const QKeySequence& key) {
+    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+    }
+    return action;
+}
+
+} // namespace
+
+MainMenus::MainMenus(QMenuBar& bar, QWidget& projectList) {
+    bar.setObjectName(QStringLiteral("MainMenu"));
+    std::map<MenuId, QMenu*> menus;
+    for (const MenuHead& head : kMenus) {
+        QMenu* menu = head.id == MenuId::ToolBar
+                          ? menus.at(MenuId::View)->addMenu(QString::fromUtf8(head.caption))
+                          : bar.addMenu(QString::fromUtf8(head.caption));
+        menu->setObjectName(QString::fromLatin1(head.name));
+        menus[head.id] = menu;
+    }
+    edit_ = menus.at(MenuId::Edit);
+    toolBar_ = menus.at(MenuId::ToolBar);
+    for (const MenuRow& row : Rows()) {
+        QMenu& menu = *menus.at(row.menu);
+        if (row.separatorBefore) {
+            menu.addSeparator();
+        }
+        QAction* item = AddItem(menu, row.name, row.caption, row.key);
+        item->setCheckable(row.checkable);
+        items_[row.command] = item;
+    }
+
+    popup_ = new QMenu(&projectList);
+    popup_->setObjectName(QStringLiteral("ListView_PopupMenu"));
+    for (const PopupRow& place : kPopup) {
+        const MenuRow& row = RowOf(place.command);
+        if (place.separatorBefore) {
+            popup_->addSeparator();
+        }
+        QAction* twin =
+            AddItem(*popup_, row.popupName, row.popupCaption ? row.popupCaption : row.caption,
+                    row.popupShowsKey ? row.key : QKeySequence());
+        // The popup shows the same keys as the main menu, whose items carry them out; here
+        // they act only while the popup itself is open.
+        twin->setShortcutContext(Qt::WidgetShortcut);
+        popupItems_[row.command] = twin;
+    }
+    popup_->setDefaultAction(popupItems_.at(MenuCommand::OpenProjectFolder));
+}
+
+QAction* MainMenus::Item(MenuCommand command) const {
+    return items_.at(command);
+}
+
+QAction* MainMenus::PopupItem(MenuCommand command) const {
+    auto it = popupItems_.find(command);
+    return it == popupItems_.end() ? nullptr : it->second;
+}
+
+void MainMenus::Connect(MenuCommand command, const std::function<void()>& handler) {
+    for (QAction* action : {Item(command), PopupItem(command)}) {
+        if (action != nullptr) {
+            QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
+        }
+    }
+}
+
+EntryCommandItems MainMenus::MainEntryItems() const {
+    return {Item(MenuCommand::Cut), Item(MenuCommand::Copy), Item(MenuCommand::Paste),
+            Item(MenuCommand::Delete)};
+}
+
+EntryCommandItems MainMenus::PopupEntryItems() const {
+    return {PopupItem(MenuCommand::Cut), PopupItem(MenuCommand::Copy),
+            PopupItem(MenuCommand::Paste), PopupItem(MenuCommand::Delete)};
+}
+
+void MainMenus::ApplyDblClickDefault(int action) {
+    switch (action) {
+    case DblClickOpenFolder:
+        popup_->setDefaultAction(PopupItem(MenuCommand::OpenProjectFolder));
+        break;
+    case DblClickGameStart:
+        popup_->setDefaultAction(PopupItem(MenuCommand::GameStart));
+        break;
+    case DblClickEditor:
+        popup_->setDefaultAction(PopupItem(MenuCommand::ThukuruExecute));
+        break;
+    default:
+        popup_->setDefaultAction(nullptr);
+        break;
+    }
+}
+
+} // namespace velmora

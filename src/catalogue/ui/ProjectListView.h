@@ -1,0 +1,86 @@
+#pragma once
+// ProjectListView, the project list "ProjectList": a report view of the selected folder's
+// entries that owns its model, its row operations, its font and its hot tracking, and carries
+// the list's own behaviour: the click that shows a title, the double-click dispatch, the column
+// sort with its Tags, the enabled state of the entry commands and the row the launch commands
+// work on. The main window's handlers of the same names call it.
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "catalogue/FolderTree.h"
+#include "launch/LaunchTarget.h"
+#include "settings/VelmoraParam.h"
+
+class QAction;
+
+namespace velmora {
+
+class DialogService;
+class HotTrackDelegate;
+class ProjectListController;
+class ProjectListFont;
+class ProjectListModel;
+
+// The entry commands of one menu, whose enabled state follows the list.
+struct EntryCommandItems {
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    QAction* remove = nullptr;
+};
+
+class ProjectListView : public QTableView {
+    Q_OBJECT
+public:
+    // The commands a double click starts, by the "dblclick" setting.
+    struct DblClickCommands {
+        std::function<void()> openProjectFolder;
+        std::function<void()> gameStart;
+        std::function<void()> tukuruExecute;
+    };
+
+    ProjectListView(FolderTree& tree, DialogService& dialogs, QWidget* parent = nullptr);
+    ~ProjectListView() override;
+
+    ProjectListController& Rows() const { return *rows_; }
+    ProjectListFont& ListFont() const { return *font_; }
+    void SetDblClickCommands(DblClickCommands commands) { dblClickCommands_ = std::move(commands); }
+
+    // ProjectListClick: the focused row's title as the status bar shows it (followed by CR LF);
+    // nothing without a focused row.
+    std::optional<QString> FocusedTitleLine() const;
+    // ProjectListDblClick: the command of a double-click action; a message for a value that
+    // names none.
+    void DispatchDblClick(int action);
+    // ProjectListColumnClick: sorts the selected folder by a column, then flips its Tag.
+    void SortByColumn(int column);
+    int ColumnTag(int column) const;
+    // Cut, Copy and Delete follow the selection, Paste whether the clipboard can be pasted.
+    void UpdateEntryCommands(const EntryCommandItems& items, bool canPaste) const;
+    // The row the launch commands work on: the focused one, and whether any is selected.
+    LaunchTarget CurrentLaunchTarget() const;
+    // Row selection, grid lines, hot tracking and background colour from the settings.
+    void ApplyListSettings(const stSettingParam& setting);
+
+signals:
+    // A mouse click in the list (ProjectListClick) and a double click (ProjectListDblClick).
+    void Clicked();
+    void DoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FolderTree& tree_;
+    DialogService& dialogs_;
+    ProjectListModel* model_ = nullptr;
+    std::unique_ptr<ProjectListController> rows_;
+    std::unique_ptr<ProjectListFont> font_;
+    HotTrackDelegate* hotTrack_ = nullptr;
+    DblClickCommands dblClickCommands_;
+    int columnTags_[2] = {2, 4};
+};
+
+} // namespace velmora
