@@ -252,8 +252,8 @@ void TMainForm::LoadLayout(const IniFile& ini) {
         resize(layout.Position->Width, layout.Position->Height);
     }
     if (layout.Columns) {
-        ProjectList->setColumnWidth(0, layout.Columns->Path);
-        ProjectList->setColumnWidth(1, layout.Columns->Title);
+        ProjectList->setColumnWidth(PathColumn, layout.Columns->Path);
+        ProjectList->setColumnWidth(TitleColumn, layout.Columns->Title);
     }
     if (layout.ToolBarPos) {
         ArrangeToolBars(*this, {{NmlBar, layout.ToolBarPos->Nml},
@@ -278,7 +278,7 @@ void TMainForm::LoadLayout(const IniFile& ini) {
 LayoutToSave TMainForm::SaveLayout() const {
     LayoutToSave layout;
     layout.Window = {pos().y(), pos().x(), width(), height()};
-    layout.Columns = {ProjectList->columnWidth(0), ProjectList->columnWidth(1)};
+    layout.Columns = {ProjectList->columnWidth(PathColumn), ProjectList->columnWidth(TitleColumn)};
     layout.Bars = {PlaceOf(*this, NmlBar), PlaceOf(*this, AplBar), PlaceOf(*this, KemBar)};
     layout.ListBGColor = FromQColor(ProjectList->palette().color(QPalette::Base));
     layout.ListFont = ProjectList->ListFont().Get();

@@ -1,18 +1,67 @@
+// Folder editing on the tree view and the project list alone, with fake dialogs: no main window.
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "support/MainFormHarness.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/ui/CatalogueTreeView.h"
+#include "catalogue/ui/FolderEditing.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListView.h"
+#include "common/ui/QtText.h"
+#include "fakes/FakeDialogService.h"
 
 using namespace velmora;
 
 namespace {
 
-CatalogueTreeView* TreeViewOf(MainFormHarness& h) {
-    return h.form->findChild<CatalogueTreeView*>(QStringLiteral("TreeView"));
-}
+// The default tree (Velmora > RPG, RPG selected) in a tree view beside a project list that
+// follows the settled selection, as the main window joins them.
+struct FolderEditingHarness {
+    FakeDialogService dialogs;
+    FolderTree tree;
+    QWidget window;
+    CatalogueTreeView* view;
+    ProjectListView* list;
+    std::unique_ptr<FolderEditing> editing;
+
+    FolderEditingHarness() {
+        view = new CatalogueTreeView(tree, &window);
+        list = new ProjectListView(tree, dialogs, &window);
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(list);
+        window.resize(600, 300);
+        BuildDefaultTree(tree);
+        view->Model().SelectionChanged(nullptr, tree.Selected());
+        view->Select(tree.Selected());
+        view->expand(view->Model().IndexOf(tree.First()));
+        QObject::connect(view, &CatalogueTreeView::SelectedFolderSettled, list,
+                         [this](Folder* folder) { TreeViewChange(folder); });
+        editing = std::make_unique<FolderEditing>(*view, dialogs, &window);
+    }
+    ~FolderEditingHarness() {
+        editing.reset(); // before the views, as the main window does
+    }
+
+    FolderTree& Tree() { return tree; }
+    ProjectListController& Rows() { return list->Rows(); }
+    void TreeViewChange(Folder* folder) { Rows().ShowFolder(folder); }
+    void SelectFolder(Folder* folder) {
+        view->Select(folder);
+        TreeViewChange(folder);
+    }
+    void AddEntries(std::initializer_list<std::pair<const char*, const char*>> entries) {
+        for (const auto& [path, title] : entries) {
+            TCustomItem* e = Rows().AppendListEntry();
+            e->SetField(0, Cp932(path));
+            e->SetField(1, Cp932(title));
+        }
+    }
+};
 
 // Runs the delayed work of an ended edit (the refusal message and the reopened editor).
 void Settle() {
@@ -24,33 +73,33 @@ void Settle() {
 } // namespace
 
 TEST(FolderEditing, TopFolderCannotBeRenamedOrDeleted) {
-    MainFormHarness h;
-    FolderEditing& editing = h.form->FolderEditor();
+    FolderEditingHarness h;
+    FolderEditing& editing = *h.editing;
     Folder* top = h.Tree().First();
     EXPECT_FALSE(editing.TreeViewEditing(top));
-    EXPECT_FALSE(TreeViewOf(h)->Model().flags(TreeViewOf(h)->Model().IndexOf(top)) &
+    EXPECT_FALSE(h.view->Model().flags(h.view->Model().IndexOf(top)) &
                  Qt::ItemIsEditable);
     h.SelectFolder(top);
     editing.TreeView_PopupMenuPopup();
     EXPECT_FALSE(editing.TreePop_Delete->isEnabled());
     EXPECT_FALSE(editing.TreePop_Rename->isEnabled());
     EXPECT_TRUE(editing.TreePop_New->isEnabled());
-    h.form->show();
-    TreeViewOf(h)->setFocus();
-    QTest::keyClick(TreeViewOf(h), Qt::Key_F2);
-    EXPECT_EQ(TreeViewOf(h)->findChild<QLineEdit*>(), nullptr);
+    h.window.show();
+    h.view->setFocus();
+    QTest::keyClick(h.view, Qt::Key_F2);
+    EXPECT_EQ(h.view->findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(top->Name, "Velmora");
     // Another folder can be edited.
     EXPECT_TRUE(editing.TreeViewEditing(h.Tree().AtTreeOrderIndex(1)));
 }
 
 TEST(FolderEditing, NewFolderUnderRpgIsSelectedAndEdited) {
-    MainFormHarness h;
-    h.form->show();
+    FolderEditingHarness h;
+    h.window.show();
     Folder* rpg = h.Tree().AtTreeOrderIndex(1);
     h.AddEntries({{"/g/a/", "A"}});
-    h.form->FolderEditor().TreeView_PopupMenuPopup(); // target: the selected folder, RPG
-    h.form->FolderEditor().TreePop_NewClick();
+    h.editing->TreeView_PopupMenuPopup(); // target: the selected folder, RPG
+    h.editing->TreePop_NewClick();
     ASSERT_EQ(rpg->ChildCount(), 1);
     Folder* created = rpg->Child(0);
     EXPECT_EQ(created->Name, Cp932("新しいフォルダ"));
@@ -58,43 +107,43 @@ TEST(FolderEditing, NewFolderUnderRpgIsSelectedAndEdited) {
     EXPECT_EQ(created->SelectedIndex, 2);
     EXPECT_EQ(h.Tree().Selected(), created);
     ASSERT_NE(created->Items(), nullptr);
-    auto* editor = TreeViewOf(h)->findChild<QLineEdit*>();
+    auto* editor = h.view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("新しいフォルダ"));
-    h.form->TreeViewChange(created);
+    h.TreeViewChange(created);
     EXPECT_EQ(h.Rows().RowCount(), 0);
 }
 
 TEST(FolderEditing, EmptyNameIsRefusedAndTheEditorReopens) {
-    MainFormHarness h;
-    h.form->show();
+    FolderEditingHarness h;
+    h.window.show();
     Folder* rpg = h.Tree().AtTreeOrderIndex(1);
-    h.form->FolderEditor().TreeView_Edited(rpg, QString());
+    h.editing->TreeView_Edited(rpg, QString());
     Settle();
     EXPECT_EQ(rpg->Name, "RPG");
-    ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
-    const RecordedMessage& m = h.fakes->dialogs->messages[0];
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    const RecordedMessage& m = h.dialogs.messages[0];
     EXPECT_EQ(m.text, QStringLiteral("名前を入力して下さい。\n\n"));
     EXPECT_EQ(m.caption, QStringLiteral("名前の変更"));
     EXPECT_EQ(m.icon, MessageIcon::Error);
     EXPECT_EQ(m.buttons, MessageButtons::Ok);
-    auto* editor = TreeViewOf(h)->findChild<QLineEdit*>();
+    auto* editor = h.view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     // Escape in the reopened editor keeps the old name.
     QTest::keyClick(editor, Qt::Key_Escape);
     Settle();
     EXPECT_EQ(rpg->Name, "RPG");
     // A real name is taken as typed, blanks included.
-    h.form->FolderEditor().TreeView_Edited(rpg, QStringLiteral(" 勇者 "));
+    h.editing->TreeView_Edited(rpg, QStringLiteral(" 勇者 "));
     EXPECT_EQ(rpg->Name, Cp932(" 勇者 "));
     // A name the catalogue cannot hold is refused too.
-    h.form->FolderEditor().TreeView_Edited(rpg, QStringLiteral("한국"));
+    h.editing->TreeView_Edited(rpg, QStringLiteral("한국"));
     Settle();
     EXPECT_EQ(rpg->Name, Cp932(" 勇者 "));
 }
 
 TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {
-    MainFormHarness h;
+    FolderEditingHarness h;
     Folder* top = h.Tree().First();
     Folder* rpg = h.Tree().AtTreeOrderIndex(1);
     Folder* inner = AddFolder(h.Tree(), rpg, "Inner");
@@ -103,13 +152,13 @@ TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {
     later->Items()->AddItem()->SetField(0, "/y/");
     h.SelectFolder(rpg);
 
-    FolderEditing& editing = h.form->FolderEditor();
+    FolderEditing& editing = *h.editing;
     editing.TreeView_PopupMenuPopup();
     ASSERT_EQ(editing.PopupTarget(), rpg);
     editing.TreePop_DeleteClick(); // the fake answers No
     EXPECT_EQ(h.Tree().FolderCount(), 4);
-    ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
-    const RecordedMessage& m = h.fakes->dialogs->messages[0];
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    const RecordedMessage& m = h.dialogs.messages[0];
     EXPECT_EQ(m.text,
               QStringLiteral(
                   "フォルダ 「RPG」 と、フォルダ以下のすべてのフォルダ,アイテムを削除します。\n"
@@ -118,7 +167,7 @@ TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {
     EXPECT_EQ(m.icon, MessageIcon::Warning);
     EXPECT_EQ(m.buttons, MessageButtons::YesNo);
 
-    h.fakes->dialogs->messageAnswers.push_back(MessageResult::Yes);
+    h.dialogs.messageAnswers.push_back(MessageResult::Yes);
     editing.TreeView_PopupMenuPopup();
     editing.TreePop_DeleteClick();
     ASSERT_EQ(h.Tree().FolderCount(), 2);
@@ -130,9 +179,9 @@ TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {
 }
 
 TEST(FolderEditing, RightClickTargetsTheClickedFolderWithoutMovingTheSelection) {
-    MainFormHarness h;
-    h.form->show();
-    CatalogueTreeView* view = TreeViewOf(h);
+    FolderEditingHarness h;
+    h.window.show();
+    CatalogueTreeView* view = h.view;
     Folder* top = h.Tree().First();
     Folder* rpg = h.Tree().AtTreeOrderIndex(1);
     Folder* other = AddFolder(h.Tree(), top, "Other");
@@ -144,11 +193,11 @@ TEST(FolderEditing, RightClickTargetsTheClickedFolderWithoutMovingTheSelection) 
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
     EXPECT_EQ(h.Tree().Selected(), rpg);
     EXPECT_EQ(view->RightClickedFolder(), other);
-    h.form->FolderEditor().TreeView_PopupMenuPopup();
-    EXPECT_EQ(h.form->FolderEditor().PopupTarget(), other);
-    EXPECT_TRUE(h.form->FolderEditor().TreePop_Delete->isEnabled());
+    h.editing->TreeView_PopupMenuPopup();
+    EXPECT_EQ(h.editing->PopupTarget(), other);
+    EXPECT_TRUE(h.editing->TreePop_Delete->isEnabled());
     EXPECT_EQ(h.Rows().RowCount(), 1); // the list still shows RPG
-    h.form->FolderEditor().TreePop_NewClick();
+    h.editing->TreePop_NewClick();
     ASSERT_EQ(other->ChildCount(), 1);
     EXPECT_EQ(h.Tree().Selected(), other->Child(0));
 }
