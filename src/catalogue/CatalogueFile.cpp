@@ -28,12 +28,6 @@ constexpr char kApplicationCode = 0x08;
 constexpr size_t kHeaderSize = 4;
 constexpr size_t kLengthSize = 4;
 
-// Message literals are written in UTF-8 for the reader of this file and turned into the
-// program's CP932 once.
-std::string Cp932(std::string_view utf8) {
-    return codepage::Utf8ToCp932(utf8).value_or(std::string());
-}
-
 const std::string& IdentifierMismatchText() {
     static const std::string text = Cp932("ファイル識別子が合いません。\n");
     return text;

@@ -59,3 +59,11 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 }
 
 } // namespace velmora::codepage
+
+namespace velmora {
+
+std::string Cp932(std::string_view utf8) {
+    return codepage::Utf8ToCp932(utf8).value_or(std::string());
+}
+
+} // namespace velmora

@@ -18,3 +18,11 @@ constexpr bool IsLeadByte(unsigned char byte) {
 }
 
 } // namespace velmora::codepage
+
+namespace velmora {
+
+// A text of the program's own, written in UTF-8 in the source, as the CP932 text the program
+// works with. Every such text is representable; one that is not comes out empty.
+std::string Cp932(std::string_view utf8);
+
+} // namespace velmora

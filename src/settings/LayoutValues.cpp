@@ -14,9 +14,7 @@ const std::string kTreeView = "TreeView";
 } // namespace
 
 ListFontValue DefaultLayoutFont() {
-    // "ＭＳ Ｐゴシック" in CP932, with its ASCII space.
-    return {"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e",
-            colour::DefaultTextColour, 9};
+    return {kListFontName, colour::DefaultTextColour, 9};
 }
 
 WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth) {

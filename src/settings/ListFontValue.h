@@ -6,6 +6,11 @@
 
 namespace velmora {
 
+// The list's own font face, "ＭＳ Ｐゴシック" in CP932 (with its ASCII space); a Japanese
+// Gothic face of the desktop stands in where it is missing.
+inline constexpr const char* kListFontName =
+    "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+
 struct ListFontValue {
     std::string Name;
     int32_t Color = 0;

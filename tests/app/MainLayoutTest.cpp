@@ -12,8 +12,10 @@
 #include "catalogue/CatalogueFile.h"
 #include "settings/IniFile.h"
 #include "support/MainFormHarness.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST_F(LayoutFixture, CloseWritesRecordThenLayout) {
     EXPECT_EQ(ini.ReadInteger("ListView", "BGColor", 0), 16777215);
     EXPECT_EQ(ini.ReadInteger("ListView", "FontColor", 0), -2147483640);
     EXPECT_EQ(ini.ReadInteger("ListView", "FontSize", 0), 10);
-    EXPECT_EQ(ini.ReadString("ListView", "FontName", ""), Cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(ini.ReadString("ListView", "FontName", ""), Cp932Text("ＭＳ Ｐゴシック"));
     EXPECT_EQ(ini.ReadInteger("TreeView", "Width", 0), 165);
     EXPECT_EQ(ini.ReadInteger("TreeView", "Index", -1), 1);
     EXPECT_EQ(ini.ReadString("B_Setting", "position", ""), "1");

@@ -13,8 +13,12 @@
 #include "catalogue/CatalogueDescription.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "support/TempFolder.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
+using velmora::testing::TempFolder;
 using velmora::catalogue_test::RecordingView;
 using velmora::catalogue_test::DescribeCatalogue;
 using Lines = std::vector<std::string>;
@@ -27,10 +31,6 @@ std::string Fixture(const std::string& name) {
     EXPECT_TRUE(ReadWholeFile(std::string(VELMORA_TEST_DATA_DIR) + "/catalogue/" + name, bytes))
         << name;
     return bytes;
-}
-
-std::string Cp932(std::string_view utf8) {
-    return codepage::Utf8ToCp932(utf8).value();
 }
 
 // A whole file around the two texts, with their true lengths.
@@ -67,19 +67,6 @@ void BuildKeeper(FolderTree& tree) {
 
 const Lines kKeeper = {"0:Keep", " [/games/Hero/][Hero]"};
 
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-catfile-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        ::chmod(path.c_str(), 0700);
-        fs::remove_all(path);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
-
 } // namespace
 
 TEST(CatalogueFile, ExampleIsWrittenByteForByteAndReadBack) {
@@ -95,15 +82,15 @@ TEST(CatalogueFile, ExampleIsWrittenByteForByteAndReadBack) {
     EXPECT_EQ(CatalogueToBytes(tree), expected);
 
     TempFolder temp;
-    ASSERT_TRUE(WriteCatalogueFile(temp.File("data.uxu"), tree));
+    ASSERT_TRUE(WriteCatalogueFile(temp.Path("data.uxu"), tree));
     std::string written;
-    ASSERT_TRUE(ReadWholeFile(temp.File("data.uxu"), written));
+    ASSERT_TRUE(ReadWholeFile(temp.Path("data.uxu"), written));
     EXPECT_EQ(written, expected);
 
     FolderTree read;
     RecordingView view;
     read.SetView(&view);
-    CatalogueReadResult result = ReadCatalogueFile(temp.File("data.uxu"), read);
+    CatalogueReadResult result = ReadCatalogueFile(temp.Path("data.uxu"), read);
     EXPECT_EQ(result.status, CatalogueReadStatus::Read);
     EXPECT_TRUE(result.message.empty());
     EXPECT_FALSE(result.Rejected());
@@ -343,7 +330,7 @@ TEST(CatalogueFile, TreeTexts) {
 }
 
 TEST(CatalogueFile, LineTooDeepRejectsTheWholeTree) {
-    const std::string message = Cp932("アイテム \"Deep\" の階層 (3) が不正です");
+    const std::string message = Cp932Text("アイテム \"Deep\" の階層 (3) が不正です");
     FolderTree tree;
     BuildKeeper(tree);
     std::string error;
@@ -367,8 +354,8 @@ TEST(CatalogueFile, LineTooDeepRejectsTheWholeTree) {
 }
 
 TEST(CatalogueFile, HeaderChecks) {
-    const std::string identifier = Cp932("ファイル識別子が合いません。\n");
-    const std::string code = Cp932("アプリケーション識別コードが合いません。\n");
+    const std::string identifier = Cp932Text("ファイル識別子が合いません。\n");
+    const std::string code = Cp932Text("アプリケーション識別コードが合いません。\n");
     // The texts are the program's CP932 bytes.
     EXPECT_EQ(identifier, "\x83\x74\x83\x40\x83\x43\x83\x8B\x8E\xAF\x95\xCA\x8E\x71\x82\xAA"
                           "\x8D\x87\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42\n");
@@ -471,27 +458,27 @@ TEST(CatalogueFile, ReadingFromDisk) {
     FolderTree tree;
     BuildKeeper(tree);
 
-    CatalogueReadResult missing = ReadCatalogueFile(temp.File("data.uxu"), tree);
+    CatalogueReadResult missing = ReadCatalogueFile(temp.Path("data.uxu"), tree);
     EXPECT_EQ(missing.status, CatalogueReadStatus::Missing);
-    EXPECT_EQ(missing.message, Cp932("ファイルが存在しません。"));
+    EXPECT_EQ(missing.message, Cp932Text("ファイルが存在しません。"));
     EXPECT_FALSE(missing.Rejected());
     EXPECT_EQ(DescribeCatalogue(tree), kKeeper);
 
-    fs::create_directory(temp.path / "folder.uxu");
-    CatalogueReadResult folder = ReadCatalogueFile(temp.File("folder.uxu"), tree);
+    fs::create_directory(temp.Path() / "folder.uxu");
+    CatalogueReadResult folder = ReadCatalogueFile(temp.Path("folder.uxu"), tree);
     EXPECT_EQ(folder.status, CatalogueReadStatus::Unreadable);
     EXPECT_FALSE(folder.Rejected());
-    EXPECT_EQ(folder.message, Cp932("ファイル " + temp.File("folder.uxu") + " を読み込めません"));
+    EXPECT_EQ(folder.message, Cp932Text("ファイル " + temp.Path("folder.uxu") + " を読み込めません"));
     EXPECT_EQ(DescribeCatalogue(tree), kKeeper);
 
-    ASSERT_TRUE(ReplaceFileAtomically(temp.File("data.uxu"), Fixture("example.uxu")));
-    EXPECT_EQ(ReadCatalogueFile(temp.File("data.uxu"), tree).status, CatalogueReadStatus::Read);
+    ASSERT_TRUE(ReplaceFileAtomically(temp.Path("data.uxu"), Fixture("example.uxu")));
+    EXPECT_EQ(ReadCatalogueFile(temp.Path("data.uxu"), tree).status, CatalogueReadStatus::Read);
     EXPECT_EQ(tree.FolderCount(), 3);
 }
 
 TEST(CatalogueFile, FailedWriteKeepsTheOldFile) {
     TempFolder temp;
-    const std::string path = temp.File("data.uxu");
+    const std::string path = temp.Path("data.uxu");
     FolderTree example;
     BuildExample(example);
     ASSERT_TRUE(WriteCatalogueFile(path, example));
@@ -500,25 +487,25 @@ TEST(CatalogueFile, FailedWriteKeepsTheOldFile) {
     std::string content;
 
     if (::geteuid() != 0) { // root writes into read-only folders
-        ASSERT_EQ(::chmod(temp.path.c_str(), 0500), 0);
+        ASSERT_EQ(::chmod(temp.Path().c_str(), 0500), 0);
         EXPECT_FALSE(WriteCatalogueFile(path, other));
-        ASSERT_EQ(::chmod(temp.path.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(temp.Path().c_str(), 0700), 0);
         ASSERT_TRUE(ReadWholeFile(path, content));
         EXPECT_EQ(content, Fixture("example.uxu"));
     }
     // Failures that root cannot bypass either.
-    fs::create_directory(temp.path / "taken");
-    ASSERT_TRUE(WriteCatalogueFile((temp.path / "taken" / "inner").string(), example));
-    EXPECT_FALSE(WriteCatalogueFile(temp.File("taken"), other));
-    EXPECT_TRUE(fs::is_directory(temp.path / "taken"));
-    EXPECT_TRUE(fs::exists(temp.path / "taken" / "inner"));
-    EXPECT_FALSE(WriteCatalogueFile(temp.File("missing/data.uxu"), other));
-    EXPECT_FALSE(fs::exists(temp.path / "missing"));
+    fs::create_directory(temp.Path() / "taken");
+    ASSERT_TRUE(WriteCatalogueFile((temp.Path() / "taken" / "inner").string(), example));
+    EXPECT_FALSE(WriteCatalogueFile(temp.Path("taken"), other));
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "taken"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "taken" / "inner"));
+    EXPECT_FALSE(WriteCatalogueFile(temp.Path("missing/data.uxu"), other));
+    EXPECT_FALSE(fs::exists(temp.Path() / "missing"));
 
     ASSERT_TRUE(ReadWholeFile(path, content));
     EXPECT_EQ(content, Fixture("example.uxu"));
     // Only the catalogue and the folder: no temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2);
 
     ASSERT_TRUE(WriteCatalogueFile(path, other));
     ASSERT_TRUE(ReadWholeFile(path, content));
@@ -527,7 +514,7 @@ TEST(CatalogueFile, FailedWriteKeepsTheOldFile) {
 
 TEST(CatalogueFile, KeepRejectedCopiesToFreeNames) {
     TempFolder temp;
-    const std::string path = temp.File("data.uxu");
+    const std::string path = temp.Path("data.uxu");
     const std::string rejected = Fixture("bad-header.uxu");
     ASSERT_TRUE(ReplaceFileAtomically(path, rejected));
 
@@ -539,18 +526,18 @@ TEST(CatalogueFile, KeepRejectedCopiesToFreeNames) {
     for (const char* name :
          {"data.uxu", "data.uxu.rejected", "data.uxu.rejected-2", "data.uxu.rejected-4"}) {
         std::string content;
-        ASSERT_TRUE(ReadWholeFile(temp.File(name), content)) << name;
+        ASSERT_TRUE(ReadWholeFile(temp.Path(name), content)) << name;
         EXPECT_EQ(content, rejected) << name;
     }
     std::string untouched;
     ASSERT_TRUE(ReadWholeFile(path + ".rejected-3", untouched));
     EXPECT_EQ(untouched, "someone else's");
 
-    EXPECT_EQ(KeepRejectedCatalogue(temp.File("none.uxu")), "");
-    fs::create_directory(temp.path / "folder.uxu");
-    EXPECT_EQ(KeepRejectedCatalogue(temp.File("folder.uxu")), "");
-    EXPECT_FALSE(fs::exists(temp.path / "none.uxu.rejected"));
-    EXPECT_FALSE(fs::exists(temp.path / "folder.uxu.rejected"));
+    EXPECT_EQ(KeepRejectedCatalogue(temp.Path("none.uxu")), "");
+    fs::create_directory(temp.Path() / "folder.uxu");
+    EXPECT_EQ(KeepRejectedCatalogue(temp.Path("folder.uxu")), "");
+    EXPECT_FALSE(fs::exists(temp.Path() / "none.uxu.rejected"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "folder.uxu.rejected"));
 }
 
 namespace {

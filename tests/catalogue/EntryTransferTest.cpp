@@ -12,8 +12,10 @@
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
 #include "fakes/FakePlatformServices.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
 using namespace std::string_literals;
 
 namespace {
@@ -297,7 +299,7 @@ TEST_F(EntryTransferFixture, DeleteAsksWithTheTitleOrTheNumberOfEntries) {
                  {"/1/", "one"},
                  {"/2/", "ABC"},
                  {"/3/", "three"},
-                 {"/4/", Cp932("勇者の冒険")}});
+                 {"/4/", Cp932Text("勇者の冒険")}});
     Show(first);
     for (const Case& c : cases) {
         view.clearSelection();

@@ -13,8 +13,10 @@
 #include "catalogue/ui/ProjectListView.h"
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
 
 namespace {
 
@@ -57,8 +59,8 @@ struct FolderEditingHarness {
     void AddEntries(std::initializer_list<std::pair<const char*, const char*>> entries) {
         for (const auto& [path, title] : entries) {
             TCustomItem* e = Rows().AppendListEntry();
-            e->SetField(0, Cp932(path));
-            e->SetField(1, Cp932(title));
+            e->SetField(0, Cp932Text(path));
+            e->SetField(1, Cp932Text(title));
         }
     }
 };
@@ -102,7 +104,7 @@ TEST(FolderEditing, NewFolderUnderRpgIsSelectedAndEdited) {
     h.editing->TreePop_NewClick();
     ASSERT_EQ(rpg->ChildCount(), 1);
     Folder* created = rpg->Child(0);
-    EXPECT_EQ(created->Name, Cp932("新しいフォルダ"));
+    EXPECT_EQ(created->Name, Cp932Text("新しいフォルダ"));
     EXPECT_EQ(created->ImageIndex, 1);
     EXPECT_EQ(created->SelectedIndex, 2);
     EXPECT_EQ(h.Tree().Selected(), created);
@@ -135,11 +137,11 @@ TEST(FolderEditing, EmptyNameIsRefusedAndTheEditorReopens) {
     EXPECT_EQ(rpg->Name, "RPG");
     // A real name is taken as typed, blanks included.
     h.editing->TreeView_Edited(rpg, QStringLiteral(" 勇者 "));
-    EXPECT_EQ(rpg->Name, Cp932(" 勇者 "));
+    EXPECT_EQ(rpg->Name, Cp932Text(" 勇者 "));
     // A name the catalogue cannot hold is refused too.
     h.editing->TreeView_Edited(rpg, QStringLiteral("한국"));
     Settle();
-    EXPECT_EQ(rpg->Name, Cp932(" 勇者 "));
+    EXPECT_EQ(rpg->Name, Cp932Text(" 勇者 "));
 }
 
 TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {

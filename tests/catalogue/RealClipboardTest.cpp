@@ -24,8 +24,10 @@
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
 #include "platform/QtClipboardService.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
 
 namespace {
 
@@ -102,8 +104,8 @@ struct RealClipboardFixture : ::testing::Test {
     FakeDialogService dialogs;
     std::unique_ptr<EntryTransfer> transfer;
     // 勇者の冒険 in a folder under 表, whose second byte is a backslash in CP932.
-    const std::string hero = Cp932("勇者の冒険");
-    const std::string heroPath = Cp932("/home/user/表/勇者の冒険/");
+    const std::string hero = Cp932Text("勇者の冒険");
+    const std::string heroPath = Cp932Text("/home/user/表/勇者の冒険/");
 
     void SetUp() override {
         if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {

@@ -5,19 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path MakeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velmora-atomic-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-}
-
-} // namespace
+using velmora::testing::TempFolder;
 
 TEST(AtomicFile, ReplacesAndKeepsOldFileOnFailure) {
-    fs::path folder = MakeTempFolder();
+    TempFolder temp("velmora-atomic");
+    const fs::path& folder = temp.Path();
     std::string path = (folder / "data.uxu").string();
     ASSERT_TRUE(velmora::ReplaceFileAtomically(path, std::string("old\0bytes", 9)));
     std::string content;
@@ -43,15 +39,14 @@ TEST(AtomicFile, ReplacesAndKeepsOldFileOnFailure) {
         ++files;
     }
     EXPECT_EQ(files, 1);
-    fs::remove_all(folder);
 }
 
 TEST(AtomicFile, ReplacingAFolderFails) {
-    fs::path folder = MakeTempFolder();
+    TempFolder temp("velmora-atomic");
+    const fs::path& folder = temp.Path();
     fs::create_directory(folder / "taken");
     EXPECT_FALSE(velmora::ReplaceFileAtomically((folder / "taken").string(), "x"));
     EXPECT_TRUE(fs::is_directory(folder / "taken"));
     std::string content;
     EXPECT_FALSE(velmora::ReadWholeFile((folder / "nothing").string(), content));
-    fs::remove_all(folder);
 }

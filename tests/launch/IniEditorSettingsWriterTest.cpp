@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AtomicFile.h"
+#include "support/TempFolder.h"
 
 using namespace velmora;
 
@@ -12,18 +13,10 @@ namespace {
 
 class IniEditorSettingsWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmora-editor-ini-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        file = (folder / "RPG2000.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { file = (folder / "RPG2000.ini").string(); }
 
-    std::filesystem::path folder;
+    velmora::testing::TempFolder temp{"velmora-editor-ini"};
+    const std::filesystem::path& folder = temp.Path();
     std::string file;
     IniEditorSettingsWriter writer;
 };

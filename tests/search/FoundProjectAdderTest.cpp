@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempTree.h"
+#include "support/TempFolder.h"
 #include "catalogue/TCustomItems.h"
 #include "search/FoldedPathSet.h"
 #include "search/ItemsFoundProjectTarget.h"
@@ -14,7 +14,7 @@ using velmora::FoundProject;
 using velmora::FoundProjectAdder;
 using velmora::ItemsFoundProjectTarget;
 using velmora::TCustomItems;
-using velmora::testing::TempTree;
+using velmora::testing::TempFolder;
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(FoundProjectAdder, WithoutTheOptionEverythingIsAdded) {
 }
 
 // The whole search as the worker runs it: walk, title, add.
-void Search(const TempTree& tree, TCustomItems& items, bool noDuplicates) {
+void Search(const TempFolder& tree, TCustomItems& items, bool noDuplicates) {
     ItemsFoundProjectTarget target(items);
     FoundProjectAdder adder(target, noDuplicates);
     velmora::SearchWalk walk;
@@ -81,7 +81,7 @@ void Search(const TempTree& tree, TCustomItems& items, bool noDuplicates) {
 }
 
 TEST(FoundProjectAdder, SearchingTheSameTreeTwiceAddsNothingTheSecondTime) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("a", "GameTitle=A\r\n");
     tree.Project("b");
     tree.Project("c", "[RPG_RT]\r\n");

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempTree.h"
+#include "support/TempFolder.h"
 
 using velmora::kNoSettingsFileText;
 using velmora::kNoTitleText;
 using velmora::ReadProjectTitle;
-using velmora::testing::TempTree;
+using velmora::testing::TempFolder;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(ReadProjectTitle, LinesOfTheTitleFile) {
         {"empty file", "", kNoTitleText},
     };
     for (const TitleCase& c : cases) {
-        TempTree tree;
+        TempFolder tree;
         tree.File("RPG_RT.ini", c.ini);
         EXPECT_EQ(ReadProjectTitle(tree.Root()), c.title) << c.name;
         EXPECT_EQ(ReadProjectTitle(tree.Root() + "/"), c.title) << c.name;
@@ -53,7 +53,7 @@ TEST(ReadProjectTitle, LinesOfTheTitleFile) {
 }
 
 TEST(ReadProjectTitle, NoReadableTitleFile) {
-    TempTree tree;
+    TempFolder tree;
     EXPECT_EQ(ReadProjectTitle(tree.Root()), kNoSettingsFileText);
     tree.Folder("dir/RPG_RT.ini"); // a folder of that name is no title file
     EXPECT_EQ(ReadProjectTitle(tree.Path("dir")), kNoSettingsFileText);
@@ -70,7 +70,7 @@ TEST(ReadProjectTitle, NoReadableTitleFile) {
 
 TEST(ReadProjectTitle, TitleFileInAnyLetterCase) {
     // Games copied from Windows keep whatever case their files had there.
-    TempTree tree;
+    TempFolder tree;
     tree.File("upper/RPG_RT.INI", "GameTitle=upper\r\n");
     EXPECT_EQ(ReadProjectTitle(tree.Path("upper")), "upper");
     tree.File("both/rpg_rt.ini", "GameTitle=lower\r\n");
@@ -81,7 +81,7 @@ TEST(ReadProjectTitle, TitleFileInAnyLetterCase) {
 }
 
 TEST(ReadProjectTitle, HugeFilesAreReadOnlyAsFarAsNeeded) {
-    TempTree tree;
+    TempFolder tree;
     const std::string junk(6u << 20, 'x');
     tree.File("early/RPG_RT.ini", "GameTitle=early\r\n" + junk);
     EXPECT_EQ(ReadProjectTitle(tree.Path("early")), "early");

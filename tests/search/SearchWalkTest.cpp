@@ -9,12 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TempTree.h"
+#include "support/TempFolder.h"
 
 using velmora::FoundProject;
 using velmora::SearchEnd;
 using velmora::SearchWalk;
-using velmora::testing::TempTree;
+using velmora::testing::TempFolder;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct WalkResult {
     int skipped;
 };
 
-WalkResult Walk(const TempTree& tree, int helpers, const std::string& start = std::string()) {
+WalkResult Walk(const TempFolder& tree, int helpers, const std::string& start = std::string()) {
     SearchWalk walk;
     walk.helperThreads = helpers;
     WalkResult result{};
@@ -46,7 +46,7 @@ bool RunningAsRoot() {
 class SearchWalkOrder : public ::testing::TestWithParam<int> {};
 
 TEST_P(SearchWalkOrder, DepthFirstSortedFolderAfterItsContents) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("");
     tree.Project("alpha");
     tree.Project("alpha/inner");
@@ -76,7 +76,7 @@ TEST_P(SearchWalkOrder, DepthFirstSortedFolderAfterItsContents) {
 INSTANTIATE_TEST_SUITE_P(Helpers, SearchWalkOrder, ::testing::Values(0, 1, 3));
 
 TEST(SearchWalk, NamesEqualApartFromCaseKeepAFixedOrder) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("abc");
     tree.Project("ABC");
     tree.Project("Abd");
@@ -85,7 +85,7 @@ TEST(SearchWalk, NamesEqualApartFromCaseKeepAFixedOrder) {
 
 TEST(SearchWalk, MarkerInAnyLetterCase) {
     // A game copied from Windows may carry its marker as "RPG_RT.LMT".
-    TempTree tree;
+    TempFolder tree;
     tree.File("upper/RPG_RT.LMT");
     tree.File("lower/rpg_rt.lmt");
     tree.File("near/RPG_RT.lmt.bak");
@@ -94,7 +94,7 @@ TEST(SearchWalk, MarkerInAnyLetterCase) {
 }
 
 TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
-    TempTree tree;
+    TempFolder tree;
     tree.File("file", "x");
     tree.Project("locked/inside");
     for (const std::string& start : {tree.Path("missing"), tree.Path("file")}) {
@@ -117,7 +117,7 @@ TEST(SearchWalk, SubFolderWithoutAccessIsSkipped) {
     if (RunningAsRoot()) {
         GTEST_SKIP() << "permissions do not stop root";
     }
-    TempTree tree;
+    TempFolder tree;
     tree.Project("a");
     tree.Project("b/hidden");
     tree.Project("c");
@@ -128,7 +128,7 @@ TEST(SearchWalk, SubFolderWithoutAccessIsSkipped) {
 }
 
 TEST(SearchWalk, FolderLinksAreEnteredOncePerRealFolder) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("a");
     tree.Link("a/up", "..");     // back to the start folder
     tree.Link("a/self", ".");    // a folder inside itself
@@ -145,7 +145,7 @@ TEST(SearchWalk, FolderLinksAreEnteredOncePerRealFolder) {
 }
 
 TEST(SearchWalk, NamesTheCodePageCannotHoldAreSkippedAndCounted) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("\xed\x95\x9c\xea\xb8\x80");             // Hangul
     tree.Project("emoji\xf0\x9f\x98\x80/below");          // emoji, with a project below it
     tree.Project(std::string("bad\xff\xfe"));             // not UTF-8 at all
@@ -161,7 +161,7 @@ TEST(SearchWalk, NamesTheCodePageCannotHoldAreSkippedAndCounted) {
 }
 
 TEST(SearchWalk, StartFolderForms) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("p");
     // Repeated and trailing slashes do not reach the found paths.
     std::string messy = tree.Root();
@@ -192,14 +192,14 @@ TEST(SearchWalk, StartFolderForms) {
 }
 
 // A tree with one project in each of `count` folders.
-void ManyProjects(const TempTree& tree, int count) {
+void ManyProjects(const TempFolder& tree, int count) {
     for (int i = 0; i < count; ++i) {
         tree.Project("p" + std::to_string(100 + i));
     }
 }
 
 TEST(SearchWalk, PauseHoldsTheWalkUntilResumed) {
-    TempTree tree;
+    TempFolder tree;
     ManyProjects(tree, 20);
     SearchWalk walk;
     std::mutex mutex;
@@ -230,7 +230,7 @@ TEST(SearchWalk, PauseHoldsTheWalkUntilResumed) {
 }
 
 TEST(SearchWalk, TerminateWhilePausedEndsWithoutFurtherProjects) {
-    TempTree tree;
+    TempFolder tree;
     ManyProjects(tree, 20);
     SearchWalk walk;
     std::atomic<int> found{0};
@@ -251,7 +251,7 @@ TEST(SearchWalk, TerminateWhilePausedEndsWithoutFurtherProjects) {
 }
 
 TEST(SearchWalk, TerminateRequestedBeforeTheFirstFolderFindsNothing) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("");
     tree.Project("a");
     SearchWalk walk;

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "TempTree.h"
+#include "support/TempFolder.h"
 #include "catalogue/TCustomItems.h"
 #include "fakes/FakeServices.h"
 #include "search/ui/TSearchForm.h"
@@ -26,7 +26,7 @@
 #include "search/ui/SearchCommands.h"
 
 using namespace velmora;
-using velmora::testing::TempTree;
+using velmora::testing::TempFolder;
 
 namespace {
 
@@ -59,14 +59,14 @@ void PressKey(QWidget* widget, int key) {
     QApplication::sendEvent(widget, &press);
 }
 
-void ManyProjects(const TempTree& tree, int count) {
+void ManyProjects(const TempFolder& tree, int count) {
     for (int i = 0; i < count; ++i) {
         tree.Project("p" + std::to_string(100 + i));
     }
 }
 
 struct SearchDlgTest : ::testing::Test {
-    TempTree data;
+    TempFolder data;
     FakeServices fakes{QString::fromStdString(data.Root())};
     TSearchDlg dlg{*fakes.services.dialogs};
     RecordingTarget target;
@@ -83,7 +83,7 @@ TEST_F(SearchDlgTest, ControlsAndTexts) {
 }
 
 TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("", "GameTitle=Top\r\n");
     tree.Project("a", "GameTitle=A\r\n");
     tree.Project("b");
@@ -98,7 +98,7 @@ TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
 }
 
 TEST_F(SearchDlgTest, StartFoldersThatFindNothing) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("p");
     tree.File("file");
     for (const std::string& start :
@@ -117,7 +117,7 @@ TEST_F(SearchDlgTest, StartFoldersThatFindNothing) {
 }
 
 TEST_F(SearchDlgTest, EscAndEnterPressSuspendAndTheSearchGoesOn) {
-    TempTree tree;
+    TempFolder tree;
     ManyProjects(tree, 10);
     int suspendClicks = 0;
     QObject::connect(dlg.Bt_suspend, &QPushButton::clicked, [&] { ++suspendClicks; });
@@ -142,7 +142,7 @@ TEST_F(SearchDlgTest, EscAndEnterPressSuspendAndTheSearchGoesOn) {
 }
 
 TEST_F(SearchDlgTest, CancelWhilePausedKeepsTheEntriesAddedBefore) {
-    TempTree tree;
+    TempFolder tree;
     ManyProjects(tree, 30);
     int countWhilePaused = -1;
     QString labelWhilePaused;
@@ -165,7 +165,7 @@ TEST_F(SearchDlgTest, CancelWhilePausedKeepsTheEntriesAddedBefore) {
 }
 
 TEST_F(SearchDlgTest, ClosingByTheFrameStopsTheWalkAndTheDialogServesTheNextSearch) {
-    TempTree tree;
+    TempFolder tree;
     ManyProjects(tree, 30);
     target.onAppend = [&](int count) {
         if (count == 1) {
@@ -176,7 +176,7 @@ TEST_F(SearchDlgTest, ClosingByTheFrameStopsTheWalkAndTheDialogServesTheNextSear
     EXPECT_EQ(target.items.Count, 1);
 
     target.onAppend = nullptr;
-    TempTree second;
+    TempFolder second;
     second.Project("x");
     second.Project("y");
     EXPECT_EQ(dlg.RunSearch(target, second.Root(), false), 0);
@@ -184,7 +184,7 @@ TEST_F(SearchDlgTest, ClosingByTheFrameStopsTheWalkAndTheDialogServesTheNextSear
 }
 
 TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("\xed\x95\x9c");            // Hangul
     tree.Project("ok\xf0\x9f\x98\x80/deep"); // emoji
     tree.Project("ok");
@@ -198,7 +198,7 @@ TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {
 }
 
 TEST_F(SearchDlgTest, NoDuplicatesSkipsListedFolders) {
-    TempTree tree;
+    TempFolder tree;
     tree.Project("Hero");
     tree.Project("new");
     target.items.AddItem()->SetField(0, tree.Root() + "/HERO/");
@@ -212,7 +212,7 @@ TEST_F(SearchDlgTest, NoDuplicatesSkipsListedFolders) {
 // --- the search options dialog ---
 
 struct SearchFormTest : ::testing::Test {
-    TempTree data;
+    TempFolder data;
     FakeServices fakes{QString::fromStdString(data.Root())};
 
     // Runs EditSearchOptions; `act` runs once the dialog is up.
@@ -395,7 +395,7 @@ TEST_F(SearchFormTest, StartFolderTextIsNeverMangled) {
 // --- the menu command and dropped folders ---
 
 struct SearchCommandsTest : ::testing::Test {
-    TempTree data;
+    TempFolder data;
     FakeServices fakes{QString::fromStdString(data.Root())};
     TSearchDlg dlg{*fakes.services.dialogs};
     RecordingTarget target;
@@ -420,11 +420,11 @@ void AnswerOptionsDialog(const std::function<void(TSearchForm&)>& act) {
 }
 
 TEST_F(SearchCommandsTest, SearchStartWithoutAppendEmptiesTheFolderFirst) {
-    TempTree empty;
-    TempTree projects;
+    TempFolder empty;
+    TempFolder projects;
     projects.Project("p");
     struct Case {
-        const TempTree* tree;
+        const TempFolder* tree;
         std::vector<std::string> rows;
     } cases[] = {{&empty, {}}, {&projects, {projects.Path("p/")}}};
     for (const Case& c : cases) {
@@ -440,7 +440,7 @@ TEST_F(SearchCommandsTest, SearchStartWithoutAppendEmptiesTheFolderFirst) {
 }
 
 TEST_F(SearchCommandsTest, KeepingOrCancellingTheOptionsSearchesNothing) {
-    TempTree projects;
+    TempFolder projects;
     projects.Project("p");
     for (bool keep : {true, false}) {
         Prefill();
@@ -458,7 +458,7 @@ TEST_F(SearchCommandsTest, KeepingOrCancellingTheOptionsSearchesNothing) {
 }
 
 TEST_F(SearchCommandsTest, DroppedFoldersAreSearchedLastFirstAfterOneEmptying) {
-    TempTree a, b, c;
+    TempFolder a, b, c;
     a.Project("pa");
     b.Project("pb");
     c.Project("pc");

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "common/AtomicFile.h"
 
 using velmora::IniFile;
@@ -269,7 +269,7 @@ TEST(IniFile, EraseSectionRemovesEveryCopy) {
 
 TEST(IniFile, OpensAndSavesFiles) {
     TempFolder folder;
-    const std::string path = folder.File("Velmora.ini");
+    const std::string path = folder.Path("Velmora.ini");
     IniFile missing(path);
     EXPECT_TRUE(missing.Loaded());
     EXPECT_EQ(missing.Content(), "");
@@ -287,7 +287,7 @@ TEST(IniFile, OpensAndSavesFiles) {
 TEST(IniFile, FailedSaveLeavesTheOldFileWhole) {
     TempFolder folder;
     // A name so long that no temporary file can be made beside it, which fails even for root.
-    const std::string path = folder.File(std::string(250, 'v') + ".ini");
+    const std::string path = folder.Path(std::string(250, 'v') + ".ini");
     const std::string old = "[B_Setting]\r\nposition=1\r\n; mine\r\n";
     ASSERT_TRUE(velmora::testing::WritePlainFile(path, old));
     IniFile ini(path);
@@ -296,7 +296,7 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(FileBytes(path), old);
 
     if (::geteuid() != 0) { // root writes into read-only folders
-        const std::string plain = folder.File("Velmora.ini");
+        const std::string plain = folder.Path("Velmora.ini");
         ASSERT_TRUE(velmora::ReplaceFileAtomically(plain, old));
         IniFile locked(plain);
         locked.WriteBool("B_Setting", "position", false);
@@ -313,7 +313,7 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
 
     std::filesystem::create_directory(folder.Path() / "taken.ini");
-    IniFile directory(folder.File("taken.ini"));
+    IniFile directory(folder.Path("taken.ini"));
     EXPECT_FALSE(directory.Loaded());
     directory.WriteBool("B_Setting", "position", true);
     EXPECT_FALSE(directory.Save());

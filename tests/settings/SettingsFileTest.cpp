@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "common/AtomicFile.h"
 #include "settings/ColourValue.h"
 
@@ -149,7 +149,7 @@ TEST(SettingsFile, FirstStartDefaults) {
 
 TEST(SettingsFile, FirstCloseWritesEveryKeyInOrder) {
     TempFolder folder;
-    const std::string path = folder.File("Velmora.ini");
+    const std::string path = folder.Path("Velmora.ini");
     IniFile atStart(path);
     stVelmoraParam param;
     LoadSettings(param, atStart);
@@ -290,7 +290,7 @@ TEST(SettingsFile, BackgroundColourSurvivesOnlyWhileItsSwitchIsOn) {
 TEST(SettingsFile, FailedCloseLeavesTheOldFileAndNamesIt) {
     TempFolder folder;
     // No temporary file can be made beside a name this long, so the replace fails.
-    const std::string path = folder.File(std::string(248, 's') + ".ini");
+    const std::string path = folder.Path(std::string(248, 's') + ".ini");
     const std::string old = "[B_Setting]\r\nstartsize=1\r\n[Mine]\r\nx=1\r\n";
     ASSERT_TRUE(velmora::testing::WritePlainFile(path, old));
 

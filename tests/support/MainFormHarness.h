@@ -15,8 +15,11 @@
 #include "common/ui/QtText.h"
 #include "fakes/FakeServices.h"
 #include "support/Actions.h"
+#include "support/TestText.h"
 
 namespace velmora {
+
+using testing::Cp932Text;
 
 struct MainFormHarness {
     QTemporaryDir folder;
@@ -41,8 +44,8 @@ struct MainFormHarness {
     void AddEntries(std::initializer_list<std::pair<const char*, const char*>> entries) {
         for (const auto& [path, title] : entries) {
             TCustomItem* e = Rows().AppendListEntry();
-            e->SetField(0, Cp932(path));
-            e->SetField(1, Cp932(title));
+            e->SetField(0, Cp932Text(path));
+            e->SetField(1, Cp932Text(title));
         }
     }
     void SelectRows(std::initializer_list<int> rows) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/ui/JapaneseFont.h"
 #include "platform/Services.h"
 
 namespace velmora {
@@ -17,10 +18,7 @@ TVersionForm::TVersionForm(Services& services, QWidget* parent)
     setObjectName(QStringLiteral("TVersionForm"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPointSize(9);
+    const QFont font = JapaneseGothicFont(9);
     setFont(font);
     // The box has its designed place on the screen; a window manager may still move it.
     setGeometry(309, 248, 286, 171);

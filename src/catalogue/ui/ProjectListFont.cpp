@@ -12,7 +12,7 @@
 namespace velmora {
 
 ProjectListFont::ProjectListFont(QTableView& list, int pointSize) : list_(list) {
-    value_.Name = Cp932("ＭＳ Ｐゴシック");
+    value_.Name = kListFontName;
     value_.Color = colour::DefaultTextColour;
     value_.Size = pointSize;
     Apply();

@@ -27,8 +27,4 @@ std::optional<std::string> FromQString(const QString& text) {
     return codepage::Utf8ToCp932(text.toStdString());
 }
 
-std::string Cp932(const char* utf8) {
-    return codepage::Utf8ToCp932(utf8).value_or(std::string());
-}
-
 } // namespace velmora

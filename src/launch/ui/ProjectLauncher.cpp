@@ -3,23 +3,12 @@
 #include <QString>
 
 #include "common/CodePage.h"
+#include "common/ui/QtText.h"
 #include "common/PathText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
 
 namespace velmora {
-namespace {
-
-QString ToQString(const std::string& cp932) {
-    auto utf8 = codepage::Cp932ToUtf8(cp932);
-    if (!utf8) {
-        // Shown rather than lost: every byte as Latin-1 still names the file recognisably.
-        return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
-    }
-    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
-}
-
-} // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                                  EditorSettingsWriter& editorSettings, QWidget* owner)

@@ -10,25 +10,18 @@
 #include <QVBoxLayout>
 
 #include "common/CodePage.h"
+#include "common/ui/JapaneseFont.h"
+#include "common/ui/QtText.h"
 #include "platform/DialogService.h"
 #include "search/ui/TSearchClass.h"
 
 namespace velmora {
 
-namespace {
-
-QString FromCp932(const std::string& text) {
-    auto utf8 = codepage::Cp932ToUtf8(text);
-    return utf8 ? QString::fromStdString(*utf8) : QString::fromLatin1(text.c_str());
-}
-
-} // namespace
-
 TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SearchDlg"));
     setWindowTitle(QStringLiteral("RPGSearch"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(JapaneseGothicFont(9));
     setModal(true);
 
     Label1 = new QLabel(QStringLiteral("検索中フォルダ："), this);
@@ -169,7 +162,7 @@ void TSearchDlg::ShowCurrentFolder() {
     std::string folder = Search->CurrentFolder();
     if (folder != shownFolder_) {
         shownFolder_ = std::move(folder);
-        lab_report->setText(FromCp932(shownFolder_));
+        lab_report->setText(ToQString(shownFolder_));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "common/CodePage.h"
+#include "common/ui/JapaneseFont.h"
+#include "common/ui/QtText.h"
 #include "about/ui/ContextHelp.h"
 #include "platform/Services.h"
 
@@ -16,10 +18,6 @@ namespace velmora {
 
 namespace {
 
-QString FromCp932(const std::string& text) {
-    auto utf8 = codepage::Cp932ToUtf8(text);
-    return utf8 ? QString::fromStdString(*utf8) : QString::fromLatin1(text.c_str());
-}
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -31,7 +29,7 @@ template <typename Widget> Widget* Named(Widget* widget, const char* name) {
 TSearchForm::TSearchForm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setWindowTitle(QStringLiteral("RPGツクール2000検索"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(JapaneseGothicFont(9));
     setProperty(kHelpTopicProperty, kHelpTopic);
     InstallContextHelp(this, *services_.help, services_.locations.helpFile);
 
@@ -103,7 +101,7 @@ TSearchForm::TSearchForm(Services& services, QWidget* parent)
 
 int TSearchForm::EditSearchOptions(SearchOptions& RpgSearch) {
     givenFpath_ = RpgSearch.Fpath;
-    shownFpath_ = FromCp932(RpgSearch.Fpath);
+    shownFpath_ = ToQString(RpgSearch.Fpath);
     Ed_FindStartFolder->setText(shownFpath_);
     Chk_insert->setChecked(RpgSearch.Insert);
     Chk_duplicate->setChecked(RpgSearch.DupChk);
@@ -122,7 +120,7 @@ std::optional<std::string> TSearchForm::StartFolderText() const {
     if (text == shownFpath_) {
         return givenFpath_;
     }
-    return codepage::Utf8ToCp932(text.toStdString());
+    return FromQString(text);
 }
 
 void TSearchForm::done(int result) {
@@ -155,7 +153,7 @@ void TSearchForm::FormShow() {
 }
 
 void TSearchForm::Bt_Rpg2kClick() {
-    Ed_FindStartFolder->setText(FromCp932(EditorFolder()));
+    Ed_FindStartFolder->setText(ToQString(EditorFolder()));
 }
 
 void TSearchForm::Bt_RefClick() {

@@ -19,17 +19,15 @@
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
 #include "launch/IniEditorSettingsWriter.h"
+#include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::Cp932Text;
 
 namespace {
 
 const char* kCompiler = "x86_64-w64-mingw32-gcc";
 const QString kProjectName = QStringLiteral("勇者の物語");
-
-std::string Cp932(const QString& text) {
-    return codepage::Utf8ToCp932(text.toStdString()).value();
-}
 
 // Runs a helper to its end; false when it failed or took longer than the time-out.
 bool RunToEnd(const QString& program, const QStringList& arguments, int timeoutMs,
@@ -138,7 +136,7 @@ protected:
     }
 
     std::string DosForm(const QString& hostPath) {
-        auto dos = wine->DosPathOf(Cp932(hostPath));
+        auto dos = wine->DosPathOf(Cp932Text(hostPath.toStdString()));
         EXPECT_TRUE(dos.has_value()) << hostPath.toStdString();
         return dos.value_or(std::string());
     }
@@ -156,7 +154,7 @@ protected:
 } // namespace
 
 TEST_F(WineLaunchTest, RuntimeAndEditorReceiveWhatTheCommandsPass) {
-    const LaunchTarget target{true, true, Cp932(projectFolder)};
+    const LaunchTarget target{true, true, Cp932Text(projectFolder.toStdString())};
     const std::string runtime = DosForm(projectFolder) + "RPG_RT.exe";
     const std::string workingFolder = DosForm(QDir::currentPath());
     const QString runtimeRecord = projectFolder + QStringLiteral("record.txt");
@@ -178,7 +176,7 @@ TEST_F(WineLaunchTest, RuntimeAndEditorReceiveWhatTheCommandsPass) {
     EXPECT_EQ(WaitForRecord(editorFolder + QStringLiteral("record.txt")),
               "cmd=\"C:\\Tool\\RPG2000\\RPG2000.exe\"\ncwd=" + workingFolder +
                   "\nacp=932\nbase=" + DosForm(root + QStringLiteral("/games/")) +
-                  "\nfolder=" + Cp932(kProjectName) + "\n");
+                  "\nfolder=" + Cp932Text(kProjectName.toStdString()) + "\n");
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
