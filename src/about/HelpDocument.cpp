@@ -1,5 +1,7 @@
 #include "about/HelpDocument.h"
 
+#include "common/AsciiCase.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -11,16 +13,13 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
     if (at > text.size() || text.size() - at < word.size()) {
         return false;
     }
     for (size_t i = 0; i < word.size(); ++i) {
-        if (LowerAscii(text[at + i]) != word[i]) {
+        if (asciicase::Lower(text[at + i]) != word[i]) {
             return false;
         }
     }
@@ -126,8 +125,8 @@ size_t DecodeReference(std::string_view text, size_t at, std::string& out) {
         uint32_t value;
         if (c >= '0' && c <= '9') {
             value = static_cast<uint32_t>(c - '0');
-        } else if (hex && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f') {
-            value = static_cast<uint32_t>(LowerAscii(c) - 'a' + 10);
+        } else if (hex && asciicase::Lower(c) >= 'a' && asciicase::Lower(c) <= 'f') {
+            value = static_cast<uint32_t>(asciicase::Lower(c) - 'a' + 10);
         } else {
             break;
         }
@@ -194,7 +193,7 @@ std::vector<Attribute> ParseAttributes(std::string_view inside) {
         }
         Attribute attribute;
         for (size_t k = nameStart; k < i; ++k) {
-            attribute.name += LowerAscii(inside[k]);
+            attribute.name += asciicase::Lower(inside[k]);
         }
         size_t look = i;
         while (look < inside.size() && IsSpace(inside[look])) {
@@ -303,7 +302,7 @@ bool IsInlineTag(std::string_view html, size_t at) {
     while (i < html.size() &&
            ((html[i] >= 'a' && html[i] <= 'z') || (html[i] >= 'A' && html[i] <= 'Z') ||
             (html[i] >= '0' && html[i] <= '9'))) {
-        name += LowerAscii(html[i++]);
+        name += asciicase::Lower(html[i++]);
     }
     for (std::string_view tag : inlineTags) {
         if (name == tag) {

@@ -1,12 +1,9 @@
 #include "catalogue/ProjectOrder.h"
 
+#include "common/AsciiCase.h"
+
 namespace velmora {
 namespace {
-
-unsigned char Fold(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
 
 std::string SortText(const TCustomItem& item, int column) {
     return column == PathColumn ? item.GetField(0) : item.GetField(1) + "\r\n";
@@ -17,8 +14,10 @@ std::string SortText(const TCustomItem& item, int column) {
 int CompareFoldingAscii(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        unsigned char x = Fold(a[i]);
-        unsigned char y = Fold(b[i]);
+        // Every byte folds, the second of a double-byte character too: the order is the
+        // list's own and never decides whether two names are the same.
+        auto x = static_cast<unsigned char>(asciicase::Upper(a[i]));
+        auto y = static_cast<unsigned char>(asciicase::Upper(b[i]));
         if (x != y) {
             return x < y ? -1 : 1;
         }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/CodePage.h"
 
 namespace velmora {
@@ -203,20 +204,6 @@ std::optional<Units> ParseEscaped(std::string_view line, std::size_t& pos, char 
     return std::nullopt;
 }
 
-bool EqualIgnoringAsciiCase(const Units& a, const Units& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char16_t c) {
-            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-        };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool StartsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
     return text.substr(pos, prefix.size()) == prefix;
@@ -341,7 +328,7 @@ RegistryValue FindUserRegistryValue(std::string_view userReg, const std::string&
         if (line[0] == '[') {
             std::size_t pos = 1;
             auto key = ParseEscaped(line, pos, ']');
-            inKey = key && EqualIgnoringAsciiCase(*key, *wantedKey);
+            inKey = key && asciicase::Equal<char16_t>(*key, *wantedKey);
             continue;
         }
         if (!inKey) {
@@ -361,7 +348,7 @@ RegistryValue FindUserRegistryValue(std::string_view userReg, const std::string&
         } else {
             continue;
         }
-        if (pos >= line.size() || line[pos] != '=' || !EqualIgnoringAsciiCase(name, *wantedName)) {
+        if (pos >= line.size() || line[pos] != '=' || !asciicase::Equal<char16_t>(name, *wantedName)) {
             continue;
         }
         auto value = ParseData(lines, index, line.substr(pos + 1));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/AsciiCase.h"
 #include "common/CodePage.h"
 #include "common/PathText.h"
 #include "launch/CommandLine.h"
@@ -15,27 +16,15 @@
 namespace velmora {
 namespace {
 
-bool HasPrefixIgnoringCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsWebAddress(const std::string& file) {
-    return HasPrefixIgnoringCase(file, "http:") || HasPrefixIgnoringCase(file, "https:") ||
-           HasPrefixIgnoringCase(file, "mailto:");
+    return asciicase::StartsWith(file, "http:") || asciicase::StartsWith(file, "https:") ||
+           asciicase::StartsWith(file, "mailto:");
 }
 
 bool IsWindowsProgram(const QString& hostPath) {
-    const QString suffix = QFileInfo(hostPath).suffix().toLower();
-    return suffix == QLatin1String("exe") || suffix == QLatin1String("com") ||
-           suffix == QLatin1String("bat");
+    const std::string suffix = QFileInfo(hostPath).suffix().toStdString();
+    return asciicase::Equal(suffix, "exe") || asciicase::Equal(suffix, "com") ||
+           asciicase::Equal(suffix, "bat");
 }
 
 QString FromUtf8(const std::string& utf8) {
@@ -44,20 +33,11 @@ QString FromUtf8(const std::string& utf8) {
 
 // Equal when only ASCII letters differ in case (Windows folds more, but never the other way).
 bool IsAsciiCaseTwin(const QString& a, const QString& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        auto fold = [](char16_t c) {
-            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-        };
-        if (fold(x) != fold(y)) {
-            return false;
-        }
-    }
-    return true;
+    auto units = [](const QString& text) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    };
+    return asciicase::Equal(units(a), units(b));
 }
 
 bool StartDetached(const QString& program, const QStringList& arguments,

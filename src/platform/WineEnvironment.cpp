@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/AsciiCase.h"
 #include "common/CodePage.h"
 
 namespace velmora {
@@ -23,8 +24,7 @@ std::string DefaultPrefix() {
 // The folder a drive link leads to, with links and ".." resolved; nullopt when there is none.
 std::optional<fs::path> DriveTarget(const fs::path& dosdevices, char letter) {
     std::error_code error;
-    for (char c : {static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
-                   static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))}) {
+    for (char c : {asciicase::Lower(letter), asciicase::Upper(letter)}) {
         const fs::path link = dosdevices / std::string{c, ':'};
         if (fs::exists(link, error)) {
             fs::path target = fs::weakly_canonical(link, error);
@@ -140,7 +140,7 @@ std::optional<std::string> WineEnvironment::DosPathOf(const std::string& posixPa
     if (!bestLetter) {
         return std::nullopt;
     }
-    std::string dos{static_cast<char>(*bestLetter - 'a' + 'A'), ':', '\\'};
+    std::string dos{asciicase::Upper(*bestLetter), ':', '\\'};
     std::string tail = bestRest.string();
     for (char& c : tail) {
         if (c == '/') {

@@ -1,5 +1,7 @@
 #include "search/ProjectTitle.h"
 
+#include "common/AsciiCase.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,21 +23,6 @@ constexpr std::string_view kTitleKey = "GameTitle";
 // A real title file is a few hundred bytes; this only keeps a huge file from being read whole.
 constexpr size_t kReadCap = 4u << 20;
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The name of the title file spelled in another letter case ("RPG_RT.INI"), the first in byte
 // order when there are several; empty when there is none.
@@ -47,7 +34,7 @@ std::string TitleFileInOtherCase(const std::string& folder) {
     std::string found;
     while (const dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (SameIgnoringAsciiCase(name, kTitleFile) && (found.empty() || name < found)) {
+        if (asciicase::Equal(name, kTitleFile) && (found.empty() || name < found)) {
             found = std::string(name);
         }
     }
@@ -78,7 +65,7 @@ public:
                         state_ = State::SkipLine;
                     }
                 } else if (keyLength_ < kTitleKey.size() &&
-                           UpperAscii(c) == UpperAscii(kTitleKey[keyLength_])) {
+                           asciicase::Upper(c) == asciicase::Upper(kTitleKey[keyLength_])) {
                     ++keyLength_;
                 } else {
                     state_ = State::SkipLine;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/CodePage.h"
 #include "common/PathText.h"
 
@@ -53,10 +54,6 @@ struct Listing {
     bool hasMarker = false;
 };
 
-char UpperAscii(unsigned char c) {
-    return static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-}
-
 // Name order as Windows users see it: bytes compared after folding ASCII letters to upper
 // case; names equal that way (possible on Linux only) fall back to their raw bytes so the
 // order never depends on the listing's.
@@ -65,8 +62,8 @@ bool NameBefore(const SubFolder& a, const SubFolder& b) {
     const std::string& y = b.hostName;
     const size_t n = std::min(x.size(), y.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char cx = static_cast<unsigned char>(UpperAscii(static_cast<unsigned char>(x[i])));
-        unsigned char cy = static_cast<unsigned char>(UpperAscii(static_cast<unsigned char>(y[i])));
+        auto cx = static_cast<unsigned char>(asciicase::Upper(x[i]));
+        auto cy = static_cast<unsigned char>(asciicase::Upper(y[i]));
         if (cx != cy) {
             return cx < cy;
         }
@@ -75,26 +72,6 @@ bool NameBefore(const SubFolder& a, const SubFolder& b) {
         return x.size() < y.size();
     }
     return x < y;
-}
-
-// Windows, where the games come from, finds file names without regard to letter case; a game
-// copied from there may hold "RPG_RT.LMT".
-bool SameNameIgnoringAsciiCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
 }
 
 bool IsAscii(const std::string& text) {
@@ -160,7 +137,9 @@ void ReadListing(Listing& listing, const std::string& markerName) {
                     sub.representable = false;
                 }
                 listing.subFolders.push_back(std::move(sub));
-            } else if (SameNameIgnoringAsciiCase(markerName, name)) {
+            } else if (asciicase::Equal(markerName, name)) {
+                // Windows, where the games come from, finds file names without regard to letter
+                // case; a game copied from there may hold "RPG_RT.LMT".
                 listing.hasMarker = true;
             }
         }

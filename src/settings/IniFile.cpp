@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "common/AsciiCase.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 
@@ -15,28 +16,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n' || c == '\x1a';
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Letter case is ignored for ASCII letters only: the second byte of a double-byte character
-// lies in the ASCII letter range for many characters (ア is 0x83 0x41, ッ 0x83 0x61), and
-// folding it would make different names equal.
+// Section and key names are CP932: a double-byte character whose second byte is a letter must
+// not match another.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (codepage::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-                return false;
-            }
-            ++i;
-        } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return asciicase::EqualCp932(a, b);
 }
 
 std::string_view Trimmed(std::string_view text) {
