@@ -168,20 +168,6 @@ bool IsMissing(const std::string& hostPath, bool& isRegularFile) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 std::string TreeToText(const FolderTree& tree) {
@@ -407,28 +393,20 @@ std::string KeepRejectedCatalogue(const std::string& hostPath) {
         !ReadWholeFile(hostPath, content)) {
         return {};
     }
-    // O_EXCL claims a name no file has, so an earlier copy is never overwritten.
     constexpr int kMaxAttempts = 1000;
     for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
         std::string candidate = hostPath + ".rejected";
         if (attempt > 1) {
             candidate += "-" + std::to_string(attempt);
         }
-        int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
+        switch (WriteNewFile(candidate, content, info.st_mode & 0777)) {
+        case NewFileResult::Written:
+            return candidate;
+        case NewFileResult::NameTaken:
+            continue; // an earlier copy keeps its name
+        case NewFileResult::Failed:
             return {};
         }
-        bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
-            ::unlink(candidate.c_str());
-            return {};
-        }
-        return candidate;
     }
     return {};
 }

@@ -37,6 +37,21 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
+NewFileResult WriteNewFile(const std::string& path, std::string_view content, unsigned mode) {
+    // O_EXCL claims a name no file has, so an earlier copy is never overwritten.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (fd < 0) {
+        return errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
+    }
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Written;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());

@@ -1,5 +1,7 @@
 #include "launch/EditorLocation.h"
 
+#include "common/CodePage.h"
+
 namespace velmora {
 
 EditorLocation LocateEditor(bool useTrial, const std::string& trialPath,
@@ -27,10 +29,10 @@ std::string RegistryValueError(const std::string& valueName, const RegistryValue
     case RegistryValue::Status::Missing:
         return {};
     case RegistryValue::Status::WrongType:
-        return "Invalid data type for '" + valueName + "'";
+        return Cp932("レジストリの値 '") + valueName + Cp932("' のデータ型が正しくありません。");
     case RegistryValue::Status::Unreadable:
-        return "The registry value '" + valueName +
-               "' holds characters that code page 932 cannot represent";
+        return Cp932("レジストリの値 '") + valueName +
+               Cp932("' に、Shift_JIS で表せない文字が含まれています。");
     }
     return {};
 }

@@ -1,18 +1,9 @@
 #include "settings/LayoutValues.h"
 
 #include "settings/ColourValue.h"
+#include "settings/SettingsSections.h"
 
 namespace velmora {
-namespace {
-
-const std::string kPosition = "Position";
-const std::string kColumns = "Columns";
-const std::string kToolBarPos = "ToolBarPos";
-const std::string kListView = "ListView";
-const std::string kTreeView = "TreeView";
-
-} // namespace
-
 ListFontValue DefaultLayoutFont() {
     return {kListFontName, colour::DefaultTextColour, 9};
 }

@@ -1,20 +1,10 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/ColourValue.h"
+#include "settings/SettingsSections.h"
 
 namespace velmora {
 namespace {
-
-const std::string kBSetting = "B_Setting";
-const std::string kLSetting = "L_Setting";
-const std::string kListView = "ListView";
-const std::string kTrySetting = "Try_Setting";
-const std::string kColumns = "Columns";
-const std::string kRpgSearch = "RPGSearch";
-const std::string kToolBar = "ToolBar";
-const std::string kAplBar = "AplBar";
-const std::string kKemBar = "KemBar";
-const std::string kWine = "Wine";
 
 std::string AplButtonKey(std::size_t element) {
     return "AplButton" + std::to_string(element + 1);

@@ -207,27 +207,27 @@ TEST_F(ProjectLauncherTest, FailuresAreReportedAndStartNothing) {
          {RegistryValue::Status::WrongType, ""},
          -1,
          kHero,
-         QStringLiteral("Invalid data type for 'ApplicationPath'."),
+         QStringLiteral("レジストリの値 'ApplicationPath' のデータ型が正しくありません。"),
          0},
         {"first key unwritable",
          {RegistryValue::Status::Text, "C:\\Tool\\"},
          0,
          kHero,
-         QStringLiteral("Cannot write to C:\\Tool\\RPG2000.ini."),
+         QStringLiteral("C:\\Tool\\RPG2000.ini に書き込めません。"),
          0},
         // A key written before the failure stays written.
         {"second key unwritable",
          {RegistryValue::Status::Text, "C:\\Tool\\"},
          1,
          kHero,
-         QStringLiteral("Cannot write to C:\\Tool\\RPG2000.ini."),
+         QStringLiteral("C:\\Tool\\RPG2000.ini に書き込めません。"),
          1},
         {"editor on a drive without link",
          {RegistryValue::Status::Text, "E:\\Tool\\"},
          -1,
          kHero,
-         QStringLiteral("Cannot write to E:\\Tool\\RPG2000.ini: its drive is not in the "
-                        "Wine prefix."),
+         QStringLiteral("E:\\Tool\\RPG2000.ini に書き込めません。そのドライブが Wine の"
+                        "プレフィックスにありません。"),
          0},
     };
     for (const auto& c : cases) {
@@ -258,7 +258,7 @@ TEST(ProjectLauncherNoZ, ProjectOutsideEveryDriveIsReported) {
         fakes.services, [] { return LaunchSettings{}; }, writer);
     launcher.TukuruExecute({true, true, "/usr/Hero/"});
     ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
-    EXPECT_TRUE(fakes.dialogs->messages[0].text.startsWith(QStringLiteral("The folder /usr/ ")));
+    EXPECT_TRUE(fakes.dialogs->messages[0].text.startsWith(QStringLiteral("フォルダ /usr/ は、")));
     EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(writer.written.empty());
     EXPECT_TRUE(fakes.shell->calls.empty());

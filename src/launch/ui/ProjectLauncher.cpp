@@ -61,7 +61,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
     }
 
     if (!services_.wine) {
-        ShowError("No Wine prefix is configured for starting the editor");
+        ShowError(Cp932("Wine が設定されていないため、RPGツクールを起動できません。"));
         return;
     }
     auto project = launchcommands::ComposeEditorProject(target.focusedCaption);
@@ -70,8 +70,9 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
     if (pathtext::IsPosixForm(basePath)) {
         auto dos = services_.wine->DosPathOf(basePath);
         if (!dos) {
-            ShowError("The folder " + basePath + " is on no drive of the Wine prefix " +
-                      codepage::Utf8ToCp932(services_.wine->Prefix()).value_or(std::string()));
+            ShowError(Cp932("フォルダ ") + basePath + Cp932(" は、Wine のプレフィックス ") +
+                      codepage::Utf8ToCp932(services_.wine->Prefix()).value_or(std::string()) +
+                      Cp932(" のどのドライブにもありません。"));
             return;
         }
         basePath = *dos;
@@ -82,7 +83,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
                                 ? services_.wine->HostPathOf(settingsFile)
                                 : codepage::Cp932ToUtf8(settingsFile);
     if (!hostSettingsFile) {
-        ShowError("Cannot write to " + settingsFile + ": its drive is not in the Wine prefix");
+        ShowError(settingsFile + Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
         return;
     }
     for (const auto& [key, value] :
@@ -90,7 +91,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
           std::pair{launchcommands::kOpenedProjectFolderKey, project.folderName}}) {
         if (!editorSettings_.WriteKey(*hostSettingsFile, launchcommands::kEditorSection, key,
                                       value)) {
-            ShowError("Cannot write to " + settingsFile);
+            ShowError(settingsFile + Cp932(" に書き込めません。"));
             return;
         }
     }
