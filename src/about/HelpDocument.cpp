@@ -13,7 +13,6 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
     if (at > text.size() || text.size() - at < word.size()) {
         return false;

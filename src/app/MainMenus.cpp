@@ -40,42 +40,44 @@ struct MenuRow {
     bool checkable = false;
 };
 
+using C = MenuCommand;
+using M = MenuId;
+const QKeySequence kNone;
+
+// clang-format off
 const std::vector<MenuRow>& Rows() {
     static const std::vector<MenuRow> rows = {
-        {MenuCommand::Exit, MenuId::File, false, "MainMenu_Exit", "終了(&X)", {}},
-        {MenuCommand::OpenProjectFolder, MenuId::Edit, false, "MainMenu_OpenProjectFolder",
-         "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9), "ListPop_OpenProjectFolder",
-         "プロジェクトのフォルダを開く(&F)", false},
-        {MenuCommand::Cut, MenuId::Edit, true, "MainMenu_Cut", "アイテムを切り取り(&T)",
-         QKeySequence(Qt::CTRL | Qt::Key_X), "ListPop_Cut"},
-        {MenuCommand::Copy, MenuId::Edit, false, "MainMenu_Copy", "アイテムをコピー(&C)",
-         QKeySequence(Qt::CTRL | Qt::Key_C), "ListPop_Copy"},
-        {MenuCommand::Paste, MenuId::Edit, false, "MainMenu_Paste", "アイテムを貼り付け(&P)",
-         QKeySequence(Qt::CTRL | Qt::Key_V), "ListPop_Paste"},
-        {MenuCommand::Delete, MenuId::Edit, false, "MainMenu_Delete", "アイテムを削除(&D)",
-         QKeySequence(Qt::Key_Delete), "ListPop_Delete"},
-        {MenuCommand::SelectAll, MenuId::Edit, true, "MainMenu_SelectAll", "すべて選択(&A)",
-         QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {MenuCommand::Setting, MenuId::Edit, true, "MainMenu_Setting", "環境設定(&S)...", {}},
-        {MenuCommand::RPG2000Search, MenuId::Search, false, "MainMenu_RPG2000Search",
-         "RPGツクール2000検索(&S)...", QKeySequence(Qt::Key_F3)},
-        {MenuCommand::NmlBar, MenuId::ToolBar, false, "MenuItem_NmlBar", "標準", {}, nullptr,
-         nullptr, true, true},
-        {MenuCommand::AplBar, MenuId::ToolBar, false, "MenuItem_AplBar", "アプリケーション", {},
-         nullptr, nullptr, true, true},
-        {MenuCommand::KemBar, MenuId::ToolBar, false, "MenuItem_KemBar", "Kem Soft", {}, nullptr,
-         nullptr, true, true},
-        {MenuCommand::Customize, MenuId::View, true, "MainMenu_Customize", "カスタマイズ(&C)...",
-         {}},
-        {MenuCommand::GameStart, MenuId::Start, false, "MainMenu_GameStart", "ゲーム実行(&G)",
-         QKeySequence(Qt::Key_F5), "ListPop_GameStart"},
-        {MenuCommand::TestPlay, MenuId::Start, false, "MainMenu_TestPlay", "テストプレー(&T)", {},
-         "ListPop_TestPlay"},
-        {MenuCommand::ThukuruExecute, MenuId::Start, false, "MainMenu_ThukuruExecute",
-         "RPGツクールで編集(&E)", {}, "ListPop_ThukuruExecute"},
-        {MenuCommand::OpenHelp, MenuId::Help, false, "MainMenu_OpenHelp", "トピックの検索(&H)",
-         QKeySequence(Qt::Key_F1)},
-        {MenuCommand::About, MenuId::Help, true, "MainMenu_About", "バージョン情報(&A)...", {}},
+        // command            menu       sep    name                          caption                             key
+        //                                      popup twin                    popup caption where it differs      popup shows key, checkable
+        {C::Exit,              M::File,   false, "MainMenu_Exit",              "終了(&X)",                          kNone},
+        {C::OpenProjectFolder, M::Edit,   false, "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
+                                                 "ListPop_OpenProjectFolder",  "プロジェクトのフォルダを開く(&F)", false},
+        {C::Cut,               M::Edit,   true,  "MainMenu_Cut",               "アイテムを切り取り(&T)",           QKeySequence(Qt::CTRL | Qt::Key_X),
+                                                 "ListPop_Cut"},
+        {C::Copy,              M::Edit,   false, "MainMenu_Copy",              "アイテムをコピー(&C)",             QKeySequence(Qt::CTRL | Qt::Key_C),
+                                                 "ListPop_Copy"},
+        {C::Paste,             M::Edit,   false, "MainMenu_Paste",             "アイテムを貼り付け(&P)",           QKeySequence(Qt::CTRL | Qt::Key_V),
+                                                 "ListPop_Paste"},
+        {C::Delete,            M::Edit,   false, "MainMenu_Delete",            "アイテムを削除(&D)",               QKeySequence(Qt::Key_Delete),
+                                                 "ListPop_Delete"},
+        {C::SelectAll,         M::Edit,   true,  "MainMenu_SelectAll",         "すべて選択(&A)",                   QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {C::Setting,           M::Edit,   true,  "MainMenu_Setting",           "環境設定(&S)...",                  kNone},
+        {C::RPG2000Search,     M::Search, false, "MainMenu_RPG2000Search",     "RPGツクール2000検索(&S)...",        QKeySequence(Qt::Key_F3)},
+        {C::NmlBar,            M::ToolBar, false, "MenuItem_NmlBar",           "標準",                             kNone,
+                                                 nullptr, nullptr, true, true},
+        {C::AplBar,            M::ToolBar, false, "MenuItem_AplBar",           "アプリケーション",                 kNone,
+                                                 nullptr, nullptr, true, true},
+        {C::KemBar,            M::ToolBar, false, "MenuItem_KemBar",           "Kem Soft",                         kNone,
+                                                 nullptr, nullptr, true, true},
+        {C::Customize,         M::View,   true,  "MainMenu_Customize",         "カスタマイズ(&C)...",              kNone},
+        {C::GameStart,         M::Start,  false, "MainMenu_GameStart",         "ゲーム実行(&G)",                   QKeySequence(Qt::Key_F5),
+                                                 "ListPop_GameStart"},
+        {C::TestPlay,          M::Start,  false, "MainMenu_TestPlay",          "テストプレー(&T)",                 kNone,
+                                                 "ListPop_TestPlay"},
+        {C::ThukuruExecute,    M::Start,  false, "MainMenu_ThukuruExecute",    "RPGツクールで編集(&E)",            kNone,
+                                                 "ListPop_ThukuruExecute"},
+        {C::OpenHelp,          M::Help,   false, "MainMenu_OpenHelp",          "トピックの検索(&H)",               QKeySequence(Qt::Key_F1)},
+        {C::About,             M::Help,   true,  "MainMenu_About",             "バージョン情報(&A)...",            kNone},
     };
     return rows;
 }
@@ -87,11 +89,11 @@ struct PopupRow {
 
 // The popup's own order: the launch commands come before the entry commands.
 const PopupRow kPopup[] = {
-    {MenuCommand::OpenProjectFolder, false}, {MenuCommand::GameStart, true},
-    {MenuCommand::TestPlay, false},          {MenuCommand::ThukuruExecute, false},
-    {MenuCommand::Cut, true},                {MenuCommand::Copy, false},
-    {MenuCommand::Paste, false},             {MenuCommand::Delete, false},
+    {C::OpenProjectFolder, false},
+    {C::GameStart, true}, {C::TestPlay, false}, {C::ThukuruExecute, false},
+    {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
 };
+// clang-format on
 
 const MenuRow& RowOf(MenuCommand command) {
     for (const MenuRow& row : Rows()) {

@@ -29,8 +29,8 @@
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
-#include "settings/ui/QtColour.h"
 #include "settings/SettingsFile.h"
+#include "settings/ui/QtColour.h"
 
 namespace velmora {
 namespace {
@@ -91,8 +91,8 @@ void TMainForm::BuildControls() {
 
     TreeView = new CatalogueTreeView(tree_, Splitter);
     ProjectList = new ProjectListView(tree_, *services_.dialogs, Splitter);
-    ProjectList->SetDblClickCommands({[this] { OpenProjectFolder(); }, [this] { GameStart(); },
-                                      [this] { TukuruExecute(); }});
+    ProjectList->SetDblClickCommands(
+        {[this] { OpenProjectFolder(); }, [this] { GameStart(); }, [this] { TukuruExecute(); }});
 
     Splitter->addWidget(TreeView);
     Splitter->addWidget(ProjectList);
@@ -135,10 +135,11 @@ void TMainForm::BuildControls() {
             return wine->HostPathOf(dos).value_or(std::string());
         };
     }
-    searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
-        ClearSelectedFolder(tree_);
-        ProjectRows().ClearRows();
-    });
+    searchCommands_ =
+        std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
+            ClearSelectedFolder(tree_);
+            ProjectRows().ClearRows();
+        });
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

@@ -30,7 +30,7 @@ std::string NoEditorCaption() {
 
 std::string NoEditorText() {
     return Cp932("RPGツクール2000がインストールされていません。\n"
-                    "体験版を使用される場合は「環境設定」でパスの設定を行ってください。");
+                 "体験版を使用される場合は「環境設定」でパスの設定を行ってください。");
 }
 
 } // namespace velmora::launchcommands

@@ -204,7 +204,6 @@ std::optional<Units> ParseEscaped(std::string_view line, std::size_t& pos, char 
     return std::nullopt;
 }
 
-
 bool StartsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
     return text.substr(pos, prefix.size()) == prefix;
 }
@@ -348,7 +347,8 @@ RegistryValue FindUserRegistryValue(std::string_view userReg, const std::string&
         } else {
             continue;
         }
-        if (pos >= line.size() || line[pos] != '=' || !asciicase::Equal<char16_t>(name, *wantedName)) {
+        if (pos >= line.size() || line[pos] != '=' ||
+            !asciicase::Equal<char16_t>(name, *wantedName)) {
             continue;
         }
         auto value = ParseData(lines, index, line.substr(pos + 1));

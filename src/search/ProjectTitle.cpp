@@ -23,7 +23,6 @@ constexpr std::string_view kTitleKey = "GameTitle";
 // A real title file is a few hundred bytes; this only keeps a huge file from being read whole.
 constexpr size_t kReadCap = 4u << 20;
 
-
 // The name of the title file spelled in another letter case ("RPG_RT.INI"), the first in byte
 // order when there are several; empty when there is none.
 std::string TitleFileInOtherCase(const std::string& folder) {

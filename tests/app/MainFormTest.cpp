@@ -203,8 +203,9 @@ TEST_F(MainFormFixture, RejectedCatalogueIsKeptAsideAndNamedOnce) {
     }
     TMainForm form(fakes->services);
     ASSERT_EQ(fakes->dialogs->messages.size(), 2u);
-    EXPECT_EQ(fakes->dialogs->messages[0].text,
-              QStringLiteral("ファイル識別子が合いません。\nアプリケーション識別コードが合いません。\n"));
+    EXPECT_EQ(
+        fakes->dialogs->messages[0].text,
+        QStringLiteral("ファイル識別子が合いません。\nアプリケーション識別コードが合いません。\n"));
     EXPECT_EQ(fakes->dialogs->messages[0].caption, QStringLiteral("Velmora"));
     const QString kept = CataloguePath() + QStringLiteral(".rejected");
     EXPECT_TRUE(fakes->dialogs->messages[1].text.contains(kept));

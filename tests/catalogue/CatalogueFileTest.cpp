@@ -17,10 +17,10 @@
 #include "support/TestText.h"
 
 using namespace velmora;
+using velmora::catalogue_test::DescribeCatalogue;
+using velmora::catalogue_test::RecordingView;
 using velmora::testing::Cp932Text;
 using velmora::testing::TempFolder;
-using velmora::catalogue_test::RecordingView;
-using velmora::catalogue_test::DescribeCatalogue;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -468,7 +468,8 @@ TEST(CatalogueFile, ReadingFromDisk) {
     CatalogueReadResult folder = ReadCatalogueFile(temp.Path("folder.uxu"), tree);
     EXPECT_EQ(folder.status, CatalogueReadStatus::Unreadable);
     EXPECT_FALSE(folder.Rejected());
-    EXPECT_EQ(folder.message, Cp932Text("ファイル " + temp.Path("folder.uxu") + " を読み込めません"));
+    EXPECT_EQ(folder.message,
+              Cp932Text("ファイル " + temp.Path("folder.uxu") + " を読み込めません"));
     EXPECT_EQ(DescribeCatalogue(tree), kKeeper);
 
     ASSERT_TRUE(ReplaceFileAtomically(temp.Path("data.uxu"), Fixture("example.uxu")));

@@ -79,8 +79,7 @@ TEST(FolderEditing, TopFolderCannotBeRenamedOrDeleted) {
     FolderEditing& editing = *h.editing;
     Folder* top = h.Tree().First();
     EXPECT_FALSE(editing.TreeViewEditing(top));
-    EXPECT_FALSE(h.view->Model().flags(h.view->Model().IndexOf(top)) &
-                 Qt::ItemIsEditable);
+    EXPECT_FALSE(h.view->Model().flags(h.view->Model().IndexOf(top)) & Qt::ItemIsEditable);
     h.SelectFolder(top);
     editing.TreeView_PopupMenuPopup();
     EXPECT_FALSE(editing.TreePop_Delete->isEnabled());

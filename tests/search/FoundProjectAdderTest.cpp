@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
 #include "catalogue/TCustomItems.h"
 #include "search/FoldedPathSet.h"
 #include "search/ItemsFoundProjectTarget.h"
 #include "search/ProjectTitle.h"
 #include "search/SearchWalk.h"
+#include "support/TempFolder.h"
 
 using velmora::FoldedPathSet;
 using velmora::FoundProject;

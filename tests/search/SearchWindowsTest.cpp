@@ -9,21 +9,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <functional>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "support/TempFolder.h"
 #include "catalogue/TCustomItems.h"
 #include "fakes/FakeServices.h"
-#include "search/ui/TSearchForm.h"
 #include "search/FoundProjectTarget.h"
-#include "search/ui/TSearchDlg.h"
-#include "search/ui/TSearchClass.h"
 #include "search/ui/SearchCommands.h"
+#include "search/ui/TSearchClass.h"
+#include "search/ui/TSearchDlg.h"
+#include "search/ui/TSearchForm.h"
+#include "support/TempFolder.h"
 
 using namespace velmora;
 using velmora::testing::TempFolder;

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/TempFolder.h"
 #include "common/AtomicFile.h"
+#include "support/TempFolder.h"
 
 using velmora::IniFile;
 using velmora::testing::TempFolder;

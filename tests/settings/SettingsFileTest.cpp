@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "support/TempFolder.h"
 #include "common/AtomicFile.h"
 #include "settings/ColourValue.h"
+#include "support/TempFolder.h"
 
 using namespace velmora;
 using velmora::testing::TempFolder;

@@ -1,6 +1,7 @@
 #pragma once
-// TVersionForm, the About box "バージョン情報": the program's icon, name, version, notice and web address.
-// A click on the address opens the project's page and closes the box; OK and Enter only close.
+// TVersionForm, the About box "バージョン情報": the program's icon, name, version, notice and web
+// address. A click on the address opens the project's page and closes the box; OK and Enter only
+// close.
 #include <QDialog>
 
 class QLabel;

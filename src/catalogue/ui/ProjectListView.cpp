@@ -102,8 +102,8 @@ void ProjectListView::SortByColumn(int column) {
         int tag = columnTags_[column];
         SortEntries(*folder->Items(), column, tag);
         horizontalHeader()->setSortIndicatorShown(true);
-        horizontalHeader()->setSortIndicator(column, tag != 0 ? Qt::DescendingOrder
-                                                              : Qt::AscendingOrder);
+        horizontalHeader()->setSortIndicator(column,
+                                             tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
         rows_->Repaint();
     }
     columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "common/CodePage.h"
-#include "common/ui/QtText.h"
 #include "common/PathText.h"
+#include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
 
@@ -83,7 +83,8 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
                                 ? services_.wine->HostPathOf(settingsFile)
                                 : codepage::Cp932ToUtf8(settingsFile);
     if (!hostSettingsFile) {
-        ShowError(settingsFile + Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
+        ShowError(settingsFile +
+                  Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
         return;
     }
     for (const auto& [key, value] :

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QWidget>
 
-#include "search/ui/TSearchForm.h"
 #include "search/ui/TSearchDlg.h"
+#include "search/ui/TSearchForm.h"
 
 namespace velmora {
 
@@ -19,7 +19,7 @@ void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& 
         TSearchForm form(services_, owner);
         result = form.EditSearchOptions(RpgSearch);
     }
-    if (result != 2) {
+    if (result != TSearchForm::EditedOptionsAndSearch) {
         return;
     }
     if (!RpgSearch.Insert) {

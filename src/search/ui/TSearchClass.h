@@ -1,6 +1,6 @@
 #pragma once
-// TSearchClass, the search worker: runs one folder walk on a thread of its own. It never touches the
-// catalogue, the list or a widget; each found project's title is read on the worker, and the
+// TSearchClass, the search worker: runs one folder walk on a thread of its own. It never touches
+// the catalogue, the list or a widget; each found project's title is read on the worker, and the
 // add itself is handed to the user-interface thread as a blocking call, one at a time.
 #include <QObject>
 #include <atomic>

@@ -54,7 +54,7 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
 
     connect(Bt_cancel, &QPushButton::clicked, this, [this] {
         Bt_cancelClick();
-        done(1);
+        done(1); // the result 0 of the walk, shifted as SearchTerminated shifts it
     });
     connect(Bt_suspend, &QPushButton::clicked, this, &TSearchDlg::Bt_suspendClick);
 
@@ -126,11 +126,14 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
                              QStringLiteral("RPGSearch"), MessageIcon::Information,
                              MessageButtons::Ok);
     }
+    // Undo the shift of SearchTerminated: the walk's own result code.
     return result - 1;
 }
 
 void TSearchDlg::SearchTerminated() {
     if (Search != nullptr && isVisible()) {
+        // Shifted by one: a result of 0 is what the dialog gives when it is closed any other
+        // way, so the walk's code 0 must not look like it. Run shifts it back.
         done(Search->ResultCode + 1);
     }
 }

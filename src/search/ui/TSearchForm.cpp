@@ -8,16 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "about/ui/ContextHelp.h"
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
-#include "about/ui/ContextHelp.h"
 #include "platform/Services.h"
 
 namespace velmora {
 
 namespace {
-
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -94,8 +93,8 @@ TSearchForm::TSearchForm(Services& services, QWidget* parent)
     connect(Bt_Ref, &QPushButton::clicked, this, &TSearchForm::Bt_RefClick);
     connect(Bt_Rpg2k, &QPushButton::clicked, this, &TSearchForm::Bt_Rpg2kClick);
     connect(Bt_Search, &QPushButton::clicked, this, &TSearchForm::Bt_SearchClick);
-    connect(Bt_Ok, &QPushButton::clicked, this, [this] { done(11); });
-    connect(Bt_Cancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(Bt_Ok, &QPushButton::clicked, this, [this] { done(ResultKeepOptions); });
+    connect(Bt_Cancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
     connect(Bt_Help, &QPushButton::clicked, this, &TSearchForm::Bt_HelpClick);
 }
 
@@ -106,13 +105,13 @@ int TSearchForm::EditSearchOptions(SearchOptions& RpgSearch) {
     Chk_insert->setChecked(RpgSearch.Insert);
     Chk_duplicate->setChecked(RpgSearch.DupChk);
     const int result = exec();
-    if (result <= 10) {
-        return 0;
+    if (result < ResultKeepOptions) {
+        return EditedNothing;
     }
     RpgSearch.Fpath = StartFolderText().value_or(givenFpath_);
     RpgSearch.Insert = Chk_insert->isChecked();
     RpgSearch.DupChk = Chk_duplicate->isChecked();
-    return result == 12 ? 2 : 1;
+    return result == ResultSearch ? EditedOptionsAndSearch : EditedOptions;
 }
 
 std::optional<std::string> TSearchForm::StartFolderText() const {
@@ -124,7 +123,7 @@ std::optional<std::string> TSearchForm::StartFolderText() const {
 }
 
 void TSearchForm::done(int result) {
-    if (result > 10 && !StartFolderText()) {
+    if (result >= ResultKeepOptions && !StartFolderText()) {
         // Storing it would mangle the folder name; let the user correct it instead.
         services_.dialogs->ShowMessage(
             this, QStringLiteral("検索開始フォルダに、保存できない文字が含まれています。"),
@@ -165,7 +164,7 @@ void TSearchForm::Bt_RefClick() {
 }
 
 void TSearchForm::Bt_SearchClick() {
-    done(12);
+    done(ResultSearch);
 }
 
 void TSearchForm::Bt_HelpClick() {

@@ -1,6 +1,6 @@
 #pragma once
-// TSearchForm, the search options dialog: edits the start folder and the two options of the settings
-// record, and either only keeps them (11) or keeps them and asks for a search (12).
+// TSearchForm, the search options dialog: edits the start folder and the two options of the
+// settings record, and either only keeps them (11) or keeps them and asks for a search (12).
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -23,8 +23,21 @@ class TSearchForm : public QDialog {
 public:
     explicit TSearchForm(Services& services, QWidget* parent = nullptr);
 
-    // Shows the dialog with RpgSearch and writes the controls back when it ends with 11 or 12.
-    // 0: nothing changed; 1: options kept ("設定保存(&O)"); 2: kept, and search ("検索開始(&S)").
+    // The dialog's own results: anything up to 10 changes nothing.
+    enum Result : int {
+        ResultCancel = 2,       // キャンセル
+        ResultKeepOptions = 11, // 設定保存(&O)
+        ResultSearch = 12,      // 検索開始(&S)
+    };
+    // What EditSearchOptions reports to its caller.
+    enum Edited : int {
+        EditedNothing = 0,
+        EditedOptions = 1,          // the options were kept
+        EditedOptionsAndSearch = 2, // kept, and a search is asked for
+    };
+
+    // Shows the dialog with RpgSearch and writes the controls back when it ends with
+    // ResultKeepOptions or ResultSearch; returns an Edited value.
     int EditSearchOptions(SearchOptions& RpgSearch);
 
     void FormShow();

@@ -15,10 +15,10 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "fakes/FakeDialogService.h"
+#include "launch/IniEditorSettingsWriter.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
-#include "launch/IniEditorSettingsWriter.h"
 #include "support/TestText.h"
 
 using namespace velmora;
