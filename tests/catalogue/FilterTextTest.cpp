@@ -144,7 +144,7 @@ TEST(FilterTextTest, BrokenBytesFoldToMarkersThatDoNotJoinAnything) {
         {"\xFF", "\xFE"},
         {"a\xC3", "a\xFE"},               // cut short at the end
         {"\xE3\x81z", "\xFE\xFEz"},       // cut short before an ASCII letter
-        {"\xC0\xAF", "\xFE\xFE"},         // an overlong '/'
+        {"\xE0\x80\xAF", "\xFE\xFE\xFE"}, // an overlong '/'
         {"\xED\xA0\x80", "\xFE\xFE\xFE"}, // a surrogate
         {"\x83\x41", "\xFE"
                      "a"}, // CP932 bytes taken for UTF-8
