@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/CodePage.h"
 
@@ -162,20 +164,21 @@ bool JoinSoundMark(char* begin, char* end, bool semi) {
     return true;
 }
 
-// The folded form of one CP932 character, packed: up to three bytes of UTF-8 in the low bits,
-// their count above them; 0 for a code that is no character.
-using Packed = uint32_t;
-constexpr Packed kSoundMarkFlag = 1u << 30; // ﾞ or ﾟ: may join the kana before it
-constexpr Packed kSemiFlag = 1u << 29;
+// The folded form of one CP932 character: up to three bytes of UTF-8 and their count, copied
+// into the output as one four-byte block; a count of 0 marks a code that is no character.
+struct Cell {
+    char bytes[3];
+    unsigned char info; // count in the low bits, flags above
+};
+static_assert(sizeof(Cell) == 4);
+constexpr unsigned char kCountMask = 0x03;
+constexpr unsigned char kSoundMarkFlag = 0x10; // ﾞ or ﾟ: may join the kana before it
+constexpr unsigned char kSemiFlag = 0x20;
 
-Packed Pack(char32_t folded) {
-    char bytes[4];
-    int length = EncodeUtf8(folded, bytes);
-    Packed packed = static_cast<Packed>(length) << 24;
-    for (int i = 0; i < length; ++i) {
-        packed |= static_cast<Packed>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    }
-    return packed;
+Cell MakeCell(char32_t folded) {
+    Cell cell{};
+    cell.info = static_cast<unsigned char>(EncodeUtf8(folded, cell.bytes));
+    return cell;
 }
 
 // Lead bytes 0x81-0x9F and 0xE0-0xFC numbered 0-59.
@@ -195,7 +198,7 @@ class Cp932Table {
 public:
     Cp932Table() {
         for (int b = 0; b < 0x80; ++b) {
-            single_[b] = Pack(FoldCodePoint(static_cast<char32_t>(b)));
+            single_[b] = MakeCell(FoldCodePoint(static_cast<char32_t>(b)));
         }
         std::vector<unsigned> singles;
         for (unsigned b = 0x80; b <= 0xFF; ++b) {
@@ -218,8 +221,8 @@ public:
         }
     }
 
-    Packed Single(unsigned char byte) const { return single_[byte]; }
-    Packed Double(unsigned char lead, unsigned char trail) const {
+    const Cell& Single(unsigned char byte) const { return single_[byte]; }
+    const Cell& Double(unsigned char lead, unsigned char trail) const {
         return double_[LeadIndex(lead) * 256 + trail];
     }
 
@@ -255,24 +258,23 @@ private:
             FillRun(codes, count / 2);
             FillRun(codes + count / 2, count - count / 2);
         }
-        // A single failing code stays 0: no character.
+        // A single failing code keeps its empty cell: no character.
     }
 
     void Set(unsigned code, char32_t c) {
-        Packed packed = Pack(FoldCodePoint(c));
+        Cell cell = MakeCell(FoldCodePoint(c));
         if (c == kVoicedMark || c == kSemiVoicedMark) {
-            packed |= kSoundMarkFlag | (c == kSemiVoicedMark ? kSemiFlag : 0);
+            cell.info |= kSoundMarkFlag | (c == kSemiVoicedMark ? kSemiFlag : 0);
         }
         if (code <= 0xFF) {
-            single_[code] = packed;
+            single_[code] = cell;
         } else {
-            double_[LeadIndex(static_cast<unsigned char>(code >> 8)) * 256 + (code & 0xFF)] =
-                packed;
+            double_[LeadIndex(static_cast<unsigned char>(code >> 8)) * 256 + (code & 0xFF)] = cell;
         }
     }
 
-    std::array<Packed, 256> single_{};
-    std::array<Packed, kLeadCount * 256> double_{};
+    std::array<Cell, 256> single_{};
+    std::array<Cell, kLeadCount * 256> double_{};
 };
 
 const Cp932Table& Table() {
@@ -280,27 +282,97 @@ const Cp932Table& Table() {
     return *table;
 }
 
-// Lower-case ASCII, the fast path of both foldings.
-constexpr std::array<char, 128> kAsciiFolded = [] {
-    std::array<char, 128> folded{};
-    for (int b = 0; b < 128; ++b) {
-        folded[b] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Folds the ASCII run at in, eight bytes at a time while it lasts and then one by one; returns
+// where it stopped (the end or a byte of 0x80 or more).
+const unsigned char* FoldAscii(const unsigned char* in, const unsigned char* end, char*& out) {
+    while (end - in >= 8) {
+        uint64_t block;
+        std::memcpy(&block, in, 8);
+        if (block & kHighBits) {
+            break;
+        }
+        // A byte's high bit is set when it is at least 'A' and, in the other sum, above 'Z'.
+        uint64_t fromA = block + (0x80 - 'A') * kEveryByte;
+        uint64_t pastZ = block + (0x80 - 'Z' - 1) * kEveryByte;
+        block |= ((fromA & ~pastZ) & kHighBits) >> 2;
+        std::memcpy(out, &block, 8);
+        in += 8;
+        out += 8;
     }
-    return folded;
-}();
+    while (in < end && *in < 0x80) {
+        unsigned char byte = *in++;
+        *out++ = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    }
+    return in;
+}
+
+char* FoldCp932Into(std::string_view text, char* out) {
+    const Cp932Table& table = Table();
+    char* const begin = out;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = in + text.size();
+    while ((in = FoldAscii(in, end, out)) < end) {
+        unsigned char byte = *in;
+        const Cell* cell;
+        if (!codepage::IsLeadByte(byte)) {
+            cell = &table.Single(byte);
+            in += 1;
+        } else if (end - in >= 2 && IsTrailByte(in[1])) {
+            cell = &table.Double(byte, in[1]);
+            in += 2;
+        } else {
+            *out++ = kInvalidCp932; // a lead byte without its trail byte stands alone
+            in += 1;
+            continue;
+        }
+        unsigned char info = cell->info;
+        if ((info & kCountMask) == 0) {
+            *out++ = kInvalidCp932;
+        } else if (!(info & kSoundMarkFlag) || !JoinSoundMark(begin, out, info & kSemiFlag)) {
+            std::memcpy(out, cell, sizeof(Cell)); // the byte past the count is overwritten later
+            out += info & kCountMask;
+        }
+    }
+    return out;
+}
+
+char* FoldUtf8Into(std::string_view text, char* out) {
+    char* const begin = out;
+    const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = data + text.size();
+    for (const unsigned char* in = data; (in = FoldAscii(in, end, out)) < end;) {
+        char32_t c;
+        int length = DecodeUtf8(text, in - data, c);
+        if (length == 0) {
+            *out++ = kInvalidUtf8;
+            ++in;
+            continue;
+        }
+        in += length;
+        if ((c == kVoicedMark || c == kSemiVoicedMark) &&
+            JoinSoundMark(begin, out, c == kSemiVoicedMark)) {
+            continue;
+        }
+        out += EncodeUtf8(FoldCodePoint(c), out);
+    }
+    return out;
+}
 
 // Folds into a stack buffer when the text is short, so that the kept result is allocated once
-// at its exact size. Every input byte gives at most three bytes.
-template <typename FoldInto> std::string FoldWithBuffer(std::string_view text, FoldInto fold) {
+// at its exact size. Every input byte gives at most three bytes, and a character's cell may be
+// written one byte past its end.
+std::string FoldWithBuffer(std::string_view text, char* (*fold)(std::string_view, char*)) {
+    constexpr size_t kSlack = sizeof(Cell);
     constexpr size_t kStackBytes = 768;
-    if (text.size() * 3 <= kStackBytes) {
+    if (text.size() * 3 + kSlack <= kStackBytes) {
         char buffer[kStackBytes];
-        char* end = fold(buffer);
-        return std::string(buffer, end);
+        return std::string(buffer, fold(text, buffer));
     }
-    std::string out(text.size() * 3, '\0');
-    char* end = fold(out.data());
-    out.resize(end - out.data());
+    std::string out(text.size() * 3 + kSlack, '\0');
+    out.resize(fold(text, out.data()) - out.data());
     out.shrink_to_fit();
     return out;
 }
@@ -308,73 +380,11 @@ template <typename FoldInto> std::string FoldWithBuffer(std::string_view text, F
 } // namespace
 
 std::string FoldCp932(std::string_view cp932) {
-    const Cp932Table& table = Table();
-    return FoldWithBuffer(cp932, [&](char* out) {
-        char* const begin = out;
-        const auto* in = reinterpret_cast<const unsigned char*>(cp932.data());
-        const auto* const end = in + cp932.size();
-        while (in < end) {
-            unsigned char byte = *in;
-            if (byte < 0x80) {
-                *out++ = kAsciiFolded[byte];
-                ++in;
-                continue;
-            }
-            Packed packed;
-            if (codepage::IsLeadByte(byte)) {
-                if (in + 1 < end && IsTrailByte(in[1])) {
-                    packed = table.Double(byte, in[1]);
-                    in += 2;
-                } else {
-                    packed = 0; // a lead byte without its trail byte stands alone
-                    in += 1;
-                }
-            } else {
-                packed = table.Single(byte);
-                in += 1;
-            }
-            if (packed == 0) {
-                *out++ = kInvalidCp932;
-                continue;
-            }
-            if ((packed & kSoundMarkFlag) && JoinSoundMark(begin, out, packed & kSemiFlag)) {
-                continue;
-            }
-            int length = static_cast<int>((packed >> 24) & 0x3);
-            for (int i = 0; i < length; ++i) {
-                *out++ = static_cast<char>((packed >> (8 * i)) & 0xFF);
-            }
-        }
-        return out;
-    });
+    return FoldWithBuffer(cp932, FoldCp932Into);
 }
 
 std::string FoldUtf8(std::string_view utf8) {
-    return FoldWithBuffer(utf8, [&](char* out) {
-        char* const begin = out;
-        for (size_t pos = 0; pos < utf8.size();) {
-            unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-            if (byte < 0x80) {
-                *out++ = kAsciiFolded[byte];
-                ++pos;
-                continue;
-            }
-            char32_t c;
-            int length = DecodeUtf8(utf8, pos, c);
-            if (length == 0) {
-                *out++ = kInvalidUtf8;
-                ++pos;
-                continue;
-            }
-            pos += length;
-            if ((c == kVoicedMark || c == kSemiVoicedMark) &&
-                JoinSoundMark(begin, out, c == kSemiVoicedMark)) {
-                continue;
-            }
-            out += EncodeUtf8(FoldCodePoint(c), out);
-        }
-        return out;
-    });
+    return FoldWithBuffer(utf8, FoldUtf8Into);
 }
 
 std::vector<std::string> FilterWords(std::string_view utf8Query) {

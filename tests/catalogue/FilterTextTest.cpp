@@ -29,6 +29,8 @@ const FoldCase kFoldCases[] = {
     {"ＡＢＣ", "abc", "\x82\x60\x82\x61\x82\x62"},
     {"ａｂｃ", "abc", "\x82\x81\x82\x82\x82\x83"},
     {"AbＣｄ", "abcd", "Ab\x82\x62\x82\x84"},
+    // Long ASCII runs, folded eight bytes at a time, with the neighbours of the letters.
+    {"/Home/User/GAMES/@AZ[`az{/x", "/home/user/games/@az[`az{/x"},
     // Full-width digits and punctuation, the whole block.
     {"０９！／（）～", "09!/()~", "\x82\x4F\x82\x58\x81\x49\x81\x5E\x81\x69\x81\x6A\x81\x60"},
     {"！＂＃＄％＆＇（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮ"
@@ -74,7 +76,9 @@ const FoldCase kFoldCases[] = {
     // Left as they are: kanji, the long vowel mark, small kana, trail bytes that look like ASCII.
     {"勇者の旅ー", "勇者ノ旅ー"},
     {"ァヵ", "ァヵ"},
-    {"ア表", "ア表", "\x83\x41\x95\x5C"},
+    {"アBCDEFGH表\\JKLMNOP", "アbcdefgh表\\jklmnop",
+     "\x83\x41"
+     "BCDEFGH\x95\x5C\\JKLMNOP"},
 };
 
 TEST(FilterTextTest, FoldsCp932AndUtf8ToTheSameForm) {
