@@ -287,7 +287,8 @@ constexpr uint64_t kHighBits = 0x8080808080808080;
 
 // Folds the ASCII run at in, eight bytes at a time while it lasts and then one by one; returns
 // where it stopped (the end or a byte of 0x80 or more).
-const unsigned char* FoldAscii(const unsigned char* in, const unsigned char* end, char*& out) {
+inline const unsigned char* FoldAscii(const unsigned char* in, const unsigned char* end,
+                                      char*& out) {
     while (end - in >= 8) {
         uint64_t block;
         std::memcpy(&block, in, 8);
@@ -314,8 +315,12 @@ char* FoldCp932Into(std::string_view text, char* out) {
     char* const begin = out;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = in + text.size();
-    while ((in = FoldAscii(in, end, out)) < end) {
+    while (in < end) {
         unsigned char byte = *in;
+        if (byte < 0x80) {
+            in = FoldAscii(in, end, out);
+            continue;
+        }
         const Cell* cell;
         if (!codepage::IsLeadByte(byte)) {
             cell = &table.Single(byte);
@@ -343,7 +348,11 @@ char* FoldUtf8Into(std::string_view text, char* out) {
     char* const begin = out;
     const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = data + text.size();
-    for (const unsigned char* in = data; (in = FoldAscii(in, end, out)) < end;) {
+    for (const unsigned char* in = data; in < end;) {
+        if (*in < 0x80) {
+            in = FoldAscii(in, end, out);
+            continue;
+        }
         char32_t c;
         int length = DecodeUtf8(text, in - data, c);
         if (length == 0) {
