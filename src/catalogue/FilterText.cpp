@@ -175,9 +175,15 @@ constexpr unsigned char kCountMask = 0x03;
 constexpr unsigned char kSoundMarkFlag = 0x10; // ﾞ or ﾟ: may join the kana before it
 constexpr unsigned char kSemiFlag = 0x20;
 
+// CP932 holds no character beyond U+FFFF; one that came out so would be left as no character.
 Cell MakeCell(char32_t folded) {
     Cell cell{};
-    cell.info = static_cast<unsigned char>(EncodeUtf8(folded, cell.bytes));
+    char bytes[4];
+    int length = EncodeUtf8(folded, bytes);
+    if (length <= 3) {
+        std::memcpy(cell.bytes, bytes, length);
+        cell.info = static_cast<unsigned char>(length);
+    }
     return cell;
 }
 
