@@ -158,6 +158,21 @@ TEST(FilterTextTest, BrokenBytesFoldToMarkersThatDoNotJoinAnything) {
     }
 }
 
+// Texts too long for the short-text buffer (long paths) fold piece by piece the same.
+TEST(FilterTextTest, LongTextsFoldAsTheirPiecesDo) {
+    auto repeat = [](const std::string& piece) {
+        std::string text;
+        for (int i = 0; i < 300; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::string cp932 = "\xB6\xDE\x82\x60\x85\x41xY\xB1"; // ｶﾞＡ, a broken code, xYｱ
+    EXPECT_EQ(FoldCp932(repeat(cp932)), repeat(FoldCp932(cp932)));
+    const std::string utf8 = "ｶﾞＡ\xFFxYｱ";
+    EXPECT_EQ(FoldUtf8(repeat(utf8)), repeat(FoldUtf8(utf8)));
+}
+
 TEST(FilterTextTest, QueryIsCutAtBlanksAndEachWordFolded) {
     EXPECT_EQ(FilterWords(" ＲＰＧ　\tゆうしゃ  ｶﾞ"),
               (std::vector<std::string>{"rpg", "ユウシャ", "ガ"}));
