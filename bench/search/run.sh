@@ -1,10 +1,23 @@
 #!/bin/sh
-# Builds and runs the search benchmark: search vs `find -name RPG_RT.lmt` on a generated tree.
-#   bench/search/run.sh [build-folder] [benchmark arguments...]
+# Builds and runs a search benchmark against `find -name RPG_RT.lmt` on a generated tree.
+#   bench/search/run.sh [build-folder] [benchmark arguments...]            the core walk
+#   bench/search/run.sh [build-folder] --window [benchmark arguments...]   the whole window path
+# The window benchmark paints real windows: it uses $DISPLAY, or a virtual display of its own
+# (xvfb-run) when there is none.
 set -e
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
 [ $# -gt 0 ] && shift
+if [ "${1:-}" = --window ]; then
+    shift
+    cmake -S "$here" -B "$build" -G Ninja >/dev/null
+    cmake --build "$build" --target velmora_search_window_bench -j4
+    program="$build/bench/search/velmora_search_window_bench"
+    if [ -n "${DISPLAY:-}" ]; then
+        exec env QT_QPA_PLATFORM=xcb "$program" "$@"
+    fi
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$program" "$@"
+fi
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target velmora_search_bench -j6
+cmake --build "$build" --target velmora_search_bench -j4
 exec "$build/bench/search/velmora_search_bench" "$@"

@@ -26,6 +26,7 @@
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "launch/ui/ProjectLauncher.h"
+#include "platform/ClipboardFormat.h"
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
@@ -34,10 +35,6 @@
 
 namespace velmora {
 namespace {
-
-// On Windows this MIME type is the registered clipboard format "Velmora ItemData" itself;
-// elsewhere it names the same private format between instances of the program.
-const char* const kItemDataMime = "application/x-qt-windows-mime;value=\"Velmora ItemData\"";
 
 std::string HostPath(const QString& path) {
     return path.toStdString();
@@ -205,7 +202,7 @@ void TMainForm::FormCreate() {
     // 3: dropped folders.
     setAcceptDrops(true);
     // 4: the private clipboard format.
-    itemDataFormat_ = QString::fromLatin1(kItemDataMime);
+    itemDataFormat_ = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
     if (services_.clipboard) {
         entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);

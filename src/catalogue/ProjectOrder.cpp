@@ -1,45 +1,63 @@
 #include "catalogue/ProjectOrder.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/AsciiCase.h"
 
 namespace velmora {
 namespace {
 
-std::string SortText(const TCustomItem& item, int column) {
-    return column == PathColumn ? item.GetField(0) : item.GetField(1) + "\r\n";
+const std::string& FieldOrEmpty(const TCustomItem& item, int index) {
+    static const std::string empty;
+    return static_cast<size_t>(index) < item.Fields.size() ? item.Fields[static_cast<size_t>(index)]
+                                                           : empty;
 }
 
 } // namespace
 
-int CompareFoldingAscii(const std::string& a, const std::string& b) {
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Every byte folds, the second of a double-byte character too: the order is the
-        // list's own and never decides whether two names are the same.
-        auto x = static_cast<unsigned char>(asciicase::Upper(a[i]));
-        auto y = static_cast<unsigned char>(asciicase::Upper(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    if (a.size() == b.size()) {
-        return 0;
-    }
-    return a.size() < b.size() ? -1 : 1;
-}
-
-int CompareRows(const TCustomItem& a, const TCustomItem& b, int column, int tag) {
+std::string SortKey(const TCustomItem& item, int column) {
     if (column != PathColumn && column != TitleColumn) {
-        return 0;
+        return std::string();
     }
-    int result = CompareFoldingAscii(SortText(a, column), SortText(b, column));
-    return tag != 0 ? -result : result;
+    const std::string& text = FieldOrEmpty(item, column == PathColumn ? 0 : 1);
+    std::string key;
+    key.reserve(text.size() + 2);
+    // Every byte folds, the second of a double-byte character too: the order is the list's
+    // own and never decides whether two names are the same.
+    for (char c : text) {
+        key.push_back(asciicase::Upper(c));
+    }
+    if (column == TitleColumn) {
+        key += "\r\n"; // the title column holds the title with its line end
+    }
+    return key;
 }
 
 void SortEntries(TCustomItems& items, int column, int tag) {
-    items.StableSort([column, tag](const TCustomItem& a, const TCustomItem& b) {
-        return CompareRows(a, b, column, tag) < 0;
-    });
+    struct Keyed {
+        std::string key;
+        TCustomItem* item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(items.Count));
+    for (TCustomItem* item = items.Head.Next; item != nullptr; item = item->Next) {
+        keyed.push_back({SortKey(*item, column), item});
+    }
+    // std::string compares its bytes as unsigned char, a shorter prefix first.
+    if (tag != 0) {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return b.key < a.key; });
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    }
+    std::vector<TCustomItem*> order;
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed) {
+        order.push_back(k.item);
+    }
+    items.Reorder(order);
 }
 
 } // namespace velmora

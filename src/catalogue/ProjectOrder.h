@@ -14,12 +14,11 @@ enum ProjectListColumn : int {
     TitleColumn = 1,
 };
 
-// <0, 0 or >0 as a sorts before, with or after b.
-int CompareFoldingAscii(const std::string& a, const std::string& b);
-// The comparison of two rows for a column; other columns compare equal. Reversed while the
-// column's tag is not 0.
-int CompareRows(const TCustomItem& a, const TCustomItem& b, int column, int tag);
-// Sorts a folder's entries by a column (stable); the new order is the stored order.
+// The text a row is sorted by in a column, folded: compared as plain bytes, these keys give
+// the order above. Empty for other columns, which compare equal.
+std::string SortKey(const TCustomItem& item, int column);
+// Sorts a folder's entries by a column (stable), reversed while the column's tag is not 0;
+// the new order is the stored order. Each entry's key is made once.
 void SortEntries(TCustomItems& items, int column, int tag);
 
 } // namespace velmora

@@ -6,11 +6,45 @@
 namespace velmora::codepage {
 namespace {
 
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view input) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+// Opening a converter loads its tables, which costs more than converting a line of text; the
+// project list converts every cell it paints. So each thread keeps one converter per
+// direction open for its whole life and brings it back to its initial state before each use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) {
+            iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Fresh() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& ToUtf8() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+Converter& ToCp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+std::optional<std::string> Convert(Converter& converter, std::string_view input) {
+    if (!converter.Valid()) {
         return std::nullopt;
     }
+    iconv_t cd = converter.Fresh();
     std::string output;
     output.resize(input.size() * 4 + 16);
     char* in = const_cast<char*>(input.data());
@@ -40,7 +74,6 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     if (ok && iconv(cd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
         ok = false;
     }
-    iconv_close(cd);
     if (!ok) {
         return std::nullopt;
     }
@@ -51,11 +84,11 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 } // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
-    return Convert("UTF-8", "CP932", cp932);
+    return Convert(ToUtf8(), cp932);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8);
+    return Convert(ToCp932(), utf8);
 }
 
 } // namespace velmora::codepage

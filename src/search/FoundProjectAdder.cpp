@@ -9,23 +9,36 @@ FoundProjectAdder::FoundProjectAdder(FoundProjectTarget& target, bool noDuplicat
     }
     const int rows = target_.RowCount();
     listed_.Reserve(static_cast<size_t>(rows > 0 ? rows : 0));
-    // In row order: the list's cursor makes that one step per row.
     for (int row = 0; row < rows; ++row) {
         listed_.Add(target_.RowPath(row));
     }
 }
 
 bool FoundProjectAdder::AddFoundProject(const std::string& path, const std::string& title) {
-    if (noDuplicates_) {
-        if (listed_.Contains(path)) {
-            return false;
+    return AddFoundProjects({TitledProject{path, title}}) == 1;
+}
+
+int FoundProjectAdder::AddFoundProjects(const std::vector<TitledProject>& projects) {
+    std::vector<const TitledProject*> accepted;
+    accepted.reserve(projects.size());
+    for (const TitledProject& project : projects) {
+        if (noDuplicates_) {
+            if (listed_.Contains(project.path)) {
+                continue;
+            }
+            listed_.Add(project.path);
         }
-        listed_.Add(path);
+        accepted.push_back(&project);
     }
-    TCustomItem* entry = target_.AppendListEntry();
-    entry->SetField(0, path);
-    entry->SetField(1, title);
-    return true;
+    if (accepted.empty()) {
+        return 0;
+    }
+    std::vector<TCustomItem*> entries = target_.AppendListEntries(static_cast<int>(accepted.size()));
+    for (size_t i = 0; i < entries.size() && i < accepted.size(); ++i) {
+        entries[i]->SetField(0, accepted[i]->path);
+        entries[i]->SetField(1, accepted[i]->title);
+    }
+    return static_cast<int>(entries.size());
 }
 
 } // namespace velmora

@@ -2,21 +2,31 @@
 // Appends found projects to the target's rows, skipping, when asked to, a folder that is
 // already listed there (including those added earlier in the same search). The listed paths
 // are gathered once when the search starts and kept up to date as entries are added, so a
-// folder with tens of thousands of entries does not slow the search down.
+// folder with tens of thousands of entries does not slow the search down. Projects handed
+// over together are appended together, so the list takes them in with one change.
 #include <string>
+#include <vector>
 
 #include "search/FoldedPathSet.h"
 #include "search/FoundProjectTarget.h"
 
 namespace velmora {
 
+// A found project as the catalogue keeps it: its folder (CP932, ending in a separator) and
+// its game title.
+struct TitledProject {
+    std::string path;
+    std::string title;
+};
+
 class FoundProjectAdder {
 public:
     FoundProjectAdder(FoundProjectTarget& target, bool noDuplicates);
 
-    // path: the project folder (CP932, ending in a separator); title: its game title.
     // True when an entry was appended.
     bool AddFoundProject(const std::string& path, const std::string& title);
+    // In the given order; returns how many entries were appended.
+    int AddFoundProjects(const std::vector<TitledProject>& projects);
 
 private:
     FoundProjectTarget& target_;

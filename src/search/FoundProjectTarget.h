@@ -2,6 +2,7 @@
 // Where found projects go: the rows of the folder selected in the catalogue. The project list
 // implements it so that its row count stays equal to the folder's entry count.
 #include <string>
+#include <vector>
 
 #include "catalogue/TCustomItem.h"
 
@@ -13,8 +14,9 @@ public:
     virtual int RowCount() = 0;
     // Field 0 (the project folder path, CP932) of the entry shown in a row.
     virtual std::string RowPath(int row) = 0;
-    // A new entry with no fields at the end, one more row.
-    virtual TCustomItem* AppendListEntry() = 0;
+    // `count` new entries with no fields at the end, in order, and as many more rows, which
+    // the list takes in at once rather than row by row.
+    virtual std::vector<TCustomItem*> AppendListEntries(int count) = 0;
 };
 
 } // namespace velmora

@@ -14,7 +14,13 @@ public:
         TCustomItem* item = items_.GetItem(row);
         return item != nullptr ? item->GetField(0) : std::string();
     }
-    TCustomItem* AppendListEntry() override { return items_.AddItem(); }
+    std::vector<TCustomItem*> AppendListEntries(int count) override {
+        std::vector<TCustomItem*> added;
+        for (int i = 0; i < count; ++i) {
+            added.push_back(items_.AddItem());
+        }
+        return added;
+    }
 
 private:
     TCustomItems& items_;

@@ -88,8 +88,8 @@ TEST_F(MainFormTransferFixture, MenuItemsRunTheCommands) {
     TriggerAction(*form, "MainMenu_Paste");
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/0/", "/g/2/", "/g/1/", "/g/2/"}));
 
-    TriggerAction(*form, "MainMenu_Cut"); // row 0
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/2/", "/g/1/", "/g/2/"}));
+    TriggerAction(*form, "MainMenu_Cut"); // the pasted entry, which is now the selection
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/0/", "/g/1/", "/g/2/"}));
     EXPECT_EQ(form->ProjectRows().RowCount(), 3);
 
     SelectRow(1);
@@ -98,5 +98,5 @@ TEST_F(MainFormTransferFixture, MenuItemsRunTheCommands) {
     ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
     EXPECT_EQ(fakes->dialogs->messages[0].caption, QStringLiteral("確認"));
     EXPECT_EQ(fakes->dialogs->messages[0].owner, form.get());
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/2/", "/g/2/"}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/g/0/", "/g/2/"}));
 }

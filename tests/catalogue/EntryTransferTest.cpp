@@ -11,6 +11,7 @@
 #include "catalogue/ui/ProjectListModel.h"
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
+#include "platform/ClipboardFormat.h"
 #include "fakes/FakePlatformServices.h"
 #include "support/TestText.h"
 
@@ -22,8 +23,7 @@ namespace {
 
 using Fields = std::pair<std::string, std::string>;
 
-const QString kItemData =
-    QStringLiteral("application/x-qt-windows-mime;value=\"Velmora ItemData\"");
+const QString kItemData = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
 const QString kText = QStringLiteral("text/plain");
 
 QByteArray Bytes(const std::string& s) {
@@ -132,24 +132,51 @@ TEST_F(EntryTransferFixture, CommandsWithoutASelectionDoNothing) {
     EXPECT_EQ(Entries(first), kFive);
 }
 
-TEST_F(EntryTransferFixture, PasteAfterRowZeroPutsTheEntriesInReverseOrderBehindIt) {
-    Fill(first, {{"/e/0/", "e0"}, {"/e/1/", "e1"}, {"/e/2/", "e2"}});
-    Show(first);
-    Select({0});
-    OfferItemData("/p/1/\x1Cp1\n/p/2/\x1Cp2\n/p/3/\x1Cp3\n" + std::string(1, '\0'));
-    ASSERT_TRUE(transfer->CanPaste());
+TEST_F(EntryTransferFixture, PasteAfterASelectedRowKeepsTheClipboardOrderAndSelectsThePasted) {
+    const std::string three = "/p/1/\x1Cp1\n/p/2/\x1Cp2\n/p/3/\x1Cp3\n" + std::string(1, '\0');
+    const std::vector<Fields> pasted = {{"/p/1/", "p1"}, {"/p/2/", "p2"}, {"/p/3/", "p3"}};
+    const std::vector<Fields> existing = {{"/e/0/", "e0"}, {"/e/1/", "e1"}, {"/e/2/", "e2"}};
+    struct Case {
+        const char* name;
+        int selectedRow;
+        std::vector<Fields> expected;
+        std::vector<int> pastedRows;
+    } cases[] = {
+        {"after row 0",
+         0,
+         {existing[0], pasted[0], pasted[1], pasted[2], existing[1], existing[2]},
+         {1, 2, 3}},
+        {"after the last row",
+         2,
+         {existing[0], existing[1], existing[2], pasted[0], pasted[1], pasted[2]},
+         {3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->Items()->Clear();
+        Fill(first, existing);
+        Show(first);
+        Select({c.selectedRow});
+        view.selectionModel()->setCurrentIndex(model.index(c.selectedRow, 0),
+                                               QItemSelectionModel::NoUpdate);
+        OfferItemData(three);
+        ASSERT_TRUE(transfer->CanPaste());
 
-    transfer->ListView_Paste();
+        transfer->ListView_Paste();
 
-    EXPECT_EQ(Entries(first), (std::vector<Fields>{{"/e/0/", "e0"},
-                                                   {"/p/3/", "p3"},
-                                                   {"/p/2/", "p2"},
-                                                   {"/p/1/", "p1"},
-                                                   {"/e/1/", "e1"},
-                                                   {"/e/2/", "e2"}}));
-    ExpectRowsMatch(first);
-    EXPECT_EQ(rows->SelectedRows(), (std::vector<int>{0}));
-    EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(Entries(first), c.expected);
+        ExpectRowsMatch(first);
+        EXPECT_EQ(rows->SelectedRows(), c.pastedRows);
+        EXPECT_EQ(rows->FocusedRow(), c.pastedRows.front());
+        EXPECT_TRUE(dialogs.messages.empty());
+
+        // A following Delete removes exactly what was pasted.
+        dialogs.messageAnswers.push_back(MessageResult::Yes);
+        transfer->ListView_Delete();
+        EXPECT_EQ(Entries(first), existing);
+        ExpectRowsMatch(first);
+        dialogs.messages.clear();
+    }
 }
 
 TEST_F(EntryTransferFixture, PasteWithoutSelectionAppendsInClipboardOrder) {
@@ -158,6 +185,8 @@ TEST_F(EntryTransferFixture, PasteWithoutSelectionAppendsInClipboardOrder) {
     OfferItemData("/p/1/\x1Cp1\r\n/p/2/\x1Cp2\r\n");
 
     transfer->ListView_Paste();
+    EXPECT_EQ(rows->SelectedRows(), (std::vector<int>{1, 2}));
+    view.clearSelection();
     transfer->ListView_Paste(); // the clipboard keeps its content
 
     EXPECT_EQ(

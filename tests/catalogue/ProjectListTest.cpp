@@ -29,23 +29,27 @@ TEST(ProjectList, RowCountFollowsTheFolderAndItsRowOperations) {
     EXPECT_EQ(h.Rows().RowCount(), 2);
 }
 
-TEST(ProjectList, InsertListEntryGoesAfterTheFirstSelectedRow) {
+TEST(ProjectList, InsertListEntriesGoInOrderAfterTheFirstSelectedRowAndBecomeTheSelection) {
     MainFormHarness h;
     h.AddEntries({{"e0", ""}, {"e1", ""}, {"e2", ""}});
     h.SelectRows({0, 2});
     h.SetFocusedRow(2);
-    for (const char* name : {"A", "B", "C"}) {
-        h.Rows().InsertListEntry()->SetField(0, name);
+    std::vector<TCustomItem*> added = h.Rows().InsertListEntries(3);
+    ASSERT_EQ(added.size(), 3u);
+    for (size_t i = 0; i < added.size(); ++i) {
+        added[i]->SetField(0, std::string(1, static_cast<char>('A' + i)));
     }
-    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"e0", "C", "B", "A", "e1", "e2"}));
-    // Selection and focus stay on their row positions.
-    EXPECT_EQ(h.Rows().SelectedRows(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(h.Rows().FocusedRow(), 2);
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"e0", "A", "B", "C", "e1", "e2"}));
     EXPECT_EQ(h.Rows().RowCount(), 6);
-    // Without a selection it appends.
+    EXPECT_EQ(h.Rows().SelectedRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(h.Rows().FocusedRow(), 1);
+    // Without a selection they are appended, and selected there.
     h.List().clearSelection();
-    h.Rows().InsertListEntry()->SetField(0, "end");
-    EXPECT_EQ(h.Paths().back(), "end");
+    h.Rows().InsertListEntries(2)[0]->SetField(0, "end");
+    EXPECT_EQ(h.Paths()[6], "end");
+    EXPECT_EQ(h.Rows().SelectedRows(), (std::vector<int>{6, 7}));
+    EXPECT_EQ(h.Rows().FocusedRow(), 6);
+    EXPECT_EQ(h.Rows().RowCount(), 8);
 }
 
 TEST(ProjectList, DeleteSelectedEntriesRemovesExactlyTheSelectedRows) {

@@ -23,6 +23,7 @@
 #include "catalogue/ui/ProjectListModel.h"
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
+#include "platform/ClipboardFormat.h"
 #include "platform/QtClipboardService.h"
 #include "support/TestText.h"
 
@@ -31,8 +32,7 @@ using velmora::testing::Cp932Text;
 
 namespace {
 
-const QString kItemData =
-    QStringLiteral("application/x-qt-windows-mime;value=\"Velmora ItemData\"");
+const QString kItemData = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
 const QString kText = QStringLiteral("text/plain");
 
 // Child mode: prints what the clipboard offers, one "name:hex" line each.

@@ -9,16 +9,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 #include "catalogue/TCustomItems.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListModel.h"
 #include "fakes/FakeServices.h"
 #include "search/FoundProjectTarget.h"
+#include "search/ProjectTitle.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchClass.h"
 #include "search/ui/TSearchDlg.h"
@@ -35,13 +42,16 @@ class RecordingTarget : public FoundProjectTarget {
 public:
     int RowCount() override { return items.Count; }
     std::string RowPath(int row) override { return items.GetItem(row)->GetField(0); }
-    TCustomItem* AppendListEntry() override {
+    std::vector<TCustomItem*> AppendListEntries(int count) override {
         EXPECT_EQ(QThread::currentThread(), qApp->thread());
-        TCustomItem* entry = items.AddItem();
+        std::vector<TCustomItem*> added;
+        for (int i = 0; i < count; ++i) {
+            added.push_back(items.AddItem());
+        }
         if (onAppend) {
             onAppend(items.Count);
         }
-        return entry;
+        return added;
     }
     std::vector<std::string> Paths() {
         std::vector<std::string> paths;
@@ -52,6 +62,37 @@ public:
     }
     TCustomItems items;
     std::function<void(int count)> onAppend;
+};
+
+// Holds the walk inside the title reading of one project folder until opened (or ten seconds
+// have passed), so that a test knows where the walk stands.
+class TitleGate {
+public:
+    explicit TitleGate(std::string folderSuffix) : suffix_(std::move(folderSuffix)) {}
+    std::function<std::string(const std::string&)> Reader() {
+        return [this](const std::string& hostFolder) {
+            if (hostFolder.size() >= suffix_.size() &&
+                hostFolder.compare(hostFolder.size() - suffix_.size(), suffix_.size(), suffix_) ==
+                    0) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+            }
+            return ReadProjectTitle(hostFolder);
+        };
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+private:
+    std::string suffix_;
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
 };
 
 void PressKey(QWidget* widget, int key) {
@@ -119,21 +160,26 @@ TEST_F(SearchDlgTest, StartFoldersThatFindNothing) {
 TEST_F(SearchDlgTest, EscAndEnterPressSuspendAndTheSearchGoesOn) {
     TempFolder tree;
     ManyProjects(tree, 10);
+    TitleGate gate("/p101/"); // the walk is under way while the keys are pressed
+    dlg.readTitle = gate.Reader();
     int suspendClicks = 0;
     QObject::connect(dlg.Bt_suspend, &QPushButton::clicked, [&] { ++suspendClicks; });
-    bool pausedByEsc = false, resumedByEnter = false, stayedOpen = true;
+    bool pausedByEsc = false, resumedByEnter = false, stayedOpen = false, walking = false;
     target.onAppend = [&](int count) {
         if (count != 1) {
             return;
         }
+        walking = !dlg.Search->Finished();
         PressKey(&dlg, Qt::Key_Escape);
         pausedByEsc = dlg.Search->Suspended();
         stayedOpen = dlg.isVisible();
         PressKey(&dlg, Qt::Key_Return);
         resumedByEnter = !dlg.Search->Suspended();
         stayedOpen = stayedOpen && dlg.isVisible();
+        gate.Open();
     };
     dlg.RunSearch(target, tree.Root(), false);
+    EXPECT_TRUE(walking);
     EXPECT_TRUE(pausedByEsc);
     EXPECT_TRUE(resumedByEnter);
     EXPECT_TRUE(stayedOpen);
@@ -144,22 +190,33 @@ TEST_F(SearchDlgTest, EscAndEnterPressSuspendAndTheSearchGoesOn) {
 TEST_F(SearchDlgTest, CancelWhilePausedKeepsTheEntriesAddedBefore) {
     TempFolder tree;
     ManyProjects(tree, 30);
-    int countWhilePaused = -1;
+    // The pause is asked for while the title of p102 is being read: the walk finds p102 and
+    // stops at its next step, and the list and label show where it stopped.
+    TitleGate gate("/p102/");
+    dlg.readTitle = gate.Reader();
+    int countWhilePaused = -1, countLaterWhilePaused = -1;
     QString labelWhilePaused;
     target.onAppend = [&](int count) {
-        if (count == 2) {
-            dlg.Bt_suspend->click();
-            QTimer::singleShot(200, &dlg, [&] {
-                countWhilePaused = target.items.Count;
-                labelWhilePaused = dlg.lab_report->text();
+        if (count != 2) {
+            return;
+        }
+        dlg.Bt_suspend->click();
+        gate.Open();
+        QTimer::singleShot(300, &dlg, [&] {
+            countWhilePaused = target.items.Count;
+            labelWhilePaused = dlg.lab_report->text();
+            QTimer::singleShot(300, &dlg, [&] {
+                countLaterWhilePaused = target.items.Count;
                 dlg.Bt_cancel->click();
             });
-        }
+        });
     };
     EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
-    EXPECT_EQ(countWhilePaused, 2);
-    EXPECT_EQ(labelWhilePaused, QString::fromStdString(tree.Path("p101/")));
-    EXPECT_EQ(target.Paths(), (std::vector<std::string>{tree.Path("p100/"), tree.Path("p101/")}));
+    EXPECT_EQ(countWhilePaused, 3);
+    EXPECT_EQ(countLaterWhilePaused, 3);
+    EXPECT_EQ(labelWhilePaused, QString::fromStdString(tree.Path("p102/")));
+    EXPECT_EQ(target.Paths(), (std::vector<std::string>{tree.Path("p100/"), tree.Path("p101/"),
+                                                        tree.Path("p102/")}));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(fakes.dialogs->messages.empty());
 }
@@ -167,20 +224,70 @@ TEST_F(SearchDlgTest, CancelWhilePausedKeepsTheEntriesAddedBefore) {
 TEST_F(SearchDlgTest, ClosingByTheFrameStopsTheWalkAndTheDialogServesTheNextSearch) {
     TempFolder tree;
     ManyProjects(tree, 30);
+    // p101 is found only after the close: nothing is added after 中止.
+    TitleGate gate("/p101/");
+    dlg.readTitle = gate.Reader();
     target.onAppend = [&](int count) {
         if (count == 1) {
             dlg.close();
+            gate.Open();
         }
     };
     EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
-    EXPECT_EQ(target.items.Count, 1);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("p100/")});
 
     target.onAppend = nullptr;
+    dlg.readTitle = nullptr;
     TempFolder second;
     second.Project("x");
     second.Project("y");
     EXPECT_EQ(dlg.RunSearch(target, second.Root(), false), 0);
     EXPECT_EQ(target.items.Count, 3);
+}
+
+TEST_F(SearchDlgTest, TheWalkGoesOnWhileTheWindowIsBusyAndItsFindsArriveAsOneChange) {
+    TempFolder tree;
+    ManyProjects(tree, 30);
+    tree.Project("p115/inner", "GameTitle=Inner\r\n");
+    // The real list: one row notification per hand-over, however many projects it carries.
+    FolderTree folders;
+    Folder* folder = AddFolder(folders, nullptr, "f");
+    QTableView view;
+    ProjectListModel model(folders);
+    ProjectListController list(folders, view, model);
+    list.ShowFolder(folder);
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         inserted.emplace_back(first, last);
+                     });
+    // Keeps the window's thread from running anything until the walk has ended.
+    bool walkEndedMeanwhile = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (dlg.Search != nullptr && !dlg.Search->Finished() && waited.elapsed() < 10000) {
+            QThread::msleep(5);
+        }
+        walkEndedMeanwhile = dlg.Search != nullptr && dlg.Search->Finished();
+    });
+    EXPECT_EQ(dlg.RunSearch(list, tree.Root(), false), 0);
+    EXPECT_TRUE(walkEndedMeanwhile);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 30}}));
+    ASSERT_EQ(list.RowCount(), 31);
+    std::vector<std::string> paths;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        paths.push_back(list.RowPath(row));
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 15) {
+            expected.push_back(tree.Path("p115/inner/"));
+        }
+        expected.push_back(tree.Path("p" + std::to_string(100 + i) + "/"));
+    }
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(list.EntryAt(15)->GetField(1), "Inner");
 }
 
 TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {

@@ -80,13 +80,11 @@ void EntryTransfer::ListView_Paste() {
     }
     std::vector<PastedEntry> pasted =
         ParseItemDataBlock(std::string_view(block->constData(), block->size()));
-    for (const PastedEntry& fields : pasted) {
-        TCustomItem* entry = rows_.InsertListEntry();
-        if (entry == nullptr) {
-            break; // no folder to paste into
-        }
-        entry->SetField(0, fields.path);
-        entry->SetField(1, fields.title);
+    // All of them at once, in clipboard order (empty when there is no folder to paste into).
+    std::vector<TCustomItem*> entries = rows_.InsertListEntries(static_cast<int>(pasted.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i]->SetField(0, pasted[i].path);
+        entries[i]->SetField(1, pasted[i].title);
     }
     rows_.Repaint();
 }

@@ -22,7 +22,8 @@ public:
     void ListView_Cut();
     // Puts the selected entries on the clipboard in both forms.
     void ListView_Copy();
-    // Inserts the entries of a private block after the first selected row, or appends them.
+    // Inserts the entries of a private block, in their order, after the first selected row, or
+    // appends them; afterwards they are the selected rows, the focus on the first of them.
     void ListView_Paste();
     // Asks, then removes the selected entries.
     void ListView_Delete();

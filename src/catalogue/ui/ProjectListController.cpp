@@ -40,47 +40,49 @@ void ProjectListController::ClearRows() {
 }
 
 TCustomItem* ProjectListController::AppendListEntry() {
-    TCustomItems* items = SelectedItems();
-    if (items == nullptr) {
-        return nullptr;
-    }
-    TCustomItem* entry = items->AddItem();
-    model_.InsertRow(model_.rowCount());
-    return entry;
+    std::vector<TCustomItem*> added = AppendListEntries(1);
+    return added.empty() ? nullptr : added.front();
 }
 
-TCustomItem* ProjectListController::InsertListEntry() {
+std::vector<TCustomItem*> ProjectListController::AppendListEntries(int count) {
     TCustomItems* items = SelectedItems();
-    if (items == nullptr) {
-        return nullptr;
+    std::vector<TCustomItem*> added;
+    if (items == nullptr || count <= 0) {
+        return added;
     }
-    int first = FirstSelectedRow();
-    if (first < 0 || first >= items->Count) {
-        TCustomItem* entry = items->AddItem();
-        model_.InsertRow(model_.rowCount());
-        return entry;
+    added.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        added.push_back(items->AddItem());
     }
-    TCustomItem* entry = items->InsertItem(items->GetItem(first));
-    // Qt moves the selection of later rows down with the new row; the list keeps selection and
-    // focus on their row positions instead.
-    std::vector<int> selected = SelectedRows();
-    int focused = FocusedRow();
-    model_.InsertRow(first + 1);
+    model_.InsertRows(model_.rowCount(), count);
+    return added;
+}
+
+std::vector<TCustomItem*> ProjectListController::InsertListEntries(int count) {
+    TCustomItems* items = SelectedItems();
+    if (items == nullptr || count <= 0) {
+        return {};
+    }
+    // The anchor is looked up once; the new entries follow it in order.
+    const int first = FirstSelectedRow();
+    std::vector<TCustomItem*> inserted;
+    int firstNew = 0;
+    if (first >= 0 && first < items->Count) {
+        inserted = items->InsertItems(first, count);
+        firstNew = first + 1;
+    } else {
+        inserted = items->InsertItems(items->Count - 1, count);
+        firstNew = model_.rowCount();
+    }
+    model_.InsertRows(firstNew, count);
+    // The pasted entries become the selection, so that a following command works on them
+    // and not on whatever the old row positions now show.
     QItemSelectionModel* selection = view_.selectionModel();
-    QItemSelection restored;
-    for (size_t i = 0; i < selected.size();) {
-        size_t j = i;
-        while (j + 1 < selected.size() && selected[j + 1] == selected[j] + 1) {
-            ++j;
-        }
-        restored.select(model_.index(selected[i], 0), model_.index(selected[j], 1));
-        i = j + 1;
-    }
-    selection->select(restored, QItemSelectionModel::ClearAndSelect);
-    if (focused >= 0) {
-        selection->setCurrentIndex(model_.index(focused, 0), QItemSelectionModel::NoUpdate);
-    }
-    return entry;
+    selection->select(QItemSelection(model_.index(firstNew, 0),
+                                     model_.index(firstNew + count - 1, model_.columnCount() - 1)),
+                      QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(model_.index(firstNew, 0), QItemSelectionModel::NoUpdate);
+    return inserted;
 }
 
 void ProjectListController::DeleteSelectedEntries() {
@@ -89,12 +91,7 @@ void ProjectListController::DeleteSelectedEntries() {
     if (items == nullptr || rows.empty()) {
         return;
     }
-    // From the highest row down, so that each index still names the entry its row showed.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (*it < items->Count) {
-            items->DeleteItem(*it);
-        }
-    }
+    items->DeleteItems(rows);
     model_.RemoveRows(rows);
     Repaint();
 }

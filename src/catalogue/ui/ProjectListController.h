@@ -25,11 +25,14 @@ public:
     void ClearRows();
 
     // A new entry with no fields at the end of the selected folder; one more row.
-    TCustomItem* AppendListEntry() override;
-    // A new entry directly after the entry of the first selected row, or at the end when no
-    // row is selected; one more row. The selection stays on the same row positions.
-    TCustomItem* InsertListEntry();
-    // Removes the entries of all selected rows; the other entries keep their order.
+    TCustomItem* AppendListEntry();
+    // `count` new entries with no fields at the end, in order; the rows follow as one change.
+    std::vector<TCustomItem*> AppendListEntries(int count) override;
+    // `count` new entries with no fields, in order, directly after the entry of the first
+    // selected row, or at the end when no row is selected; the rows follow as one change.
+    // Afterwards the new rows are the selected ones, with the focus on the first of them.
+    std::vector<TCustomItem*> InsertListEntries(int count);
+    // Removes the entries of all selected rows in one walk; the other entries keep their order.
     void DeleteSelectedEntries();
 
     int RowCount() const;

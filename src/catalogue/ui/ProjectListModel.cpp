@@ -22,9 +22,12 @@ void ProjectListModel::ResetRows(int count) {
     endResetModel();
 }
 
-void ProjectListModel::InsertRow(int row) {
-    beginInsertRows({}, row, row);
-    ++rows_;
+void ProjectListModel::InsertRows(int row, int count) {
+    if (count <= 0) {
+        return;
+    }
+    beginInsertRows({}, row, row + count - 1);
+    rows_ += count;
     endInsertRows();
 }
 

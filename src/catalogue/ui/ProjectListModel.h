@@ -18,8 +18,8 @@ public:
 
     // Sets the row count at once, dropping every row (and with them selection and focus).
     void ResetRows(int count);
-    // One row more at `row` (the rows from there on move down by one).
-    void InsertRow(int row);
+    // `count` rows more from `row` on (the rows from there on move down), as one change.
+    void InsertRows(int row, int count);
     // Rows removed, given in ascending order.
     void RemoveRows(const std::vector<int>& rows);
     // All rows changed their texts (a repaint).

@@ -1,11 +1,6 @@
 #include "search/ui/TSearchClass.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <future>
-#include <memory>
-
-#include "search/ProjectTitle.h"
+#include <utility>
 
 namespace velmora {
 
@@ -20,11 +15,6 @@ TSearchClass::~TSearchClass() {
     }
     walk_.RequestTerminate();
     walk_.Resume();
-    // The worker may be waiting on a call into this thread; joining outright would deadlock.
-    while (!finished_.load()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                        QEventLoop::ExcludeUserInputEvents);
-    }
     thread_.join();
 }
 
@@ -35,24 +25,9 @@ void TSearchClass::Start() {
     }
     walk_.onFound = [this](const FoundProject& project) {
         // Read here so a slow disk never holds up the window.
-        const std::string title = ReadProjectTitle(project.hostPath);
-        // A blocking call into the user-interface thread, with a hand-shake of our own so
-        // that thread checkers see it.
-        auto added = std::make_shared<std::promise<void>>();
-        std::future<void> finished = added->get_future();
-        QMetaObject::invokeMethod(
-            this,
-            [this, &project, &title, added] {
-                adder_.AddFoundProject(project.path, title);
-                added->set_value();
-            },
-            Qt::QueuedConnection);
-        try {
-            finished.wait();
-            finished.get();
-        } catch (const std::future_error&) {
-            // The call was dropped unrun (the receiver went away); nothing was added.
-        }
+        TitledProject titled{project.path, readTitle(project.hostPath)};
+        std::lock_guard<std::mutex> lock(foundMutex_);
+        found_.push_back(std::move(titled));
     };
     thread_ = std::thread([this] { Execute(); });
 }
@@ -67,6 +42,20 @@ void TSearchClass::WaitFor() {
     if (thread_.joinable()) {
         thread_.join();
     }
+}
+
+int TSearchClass::AddFoundProjects() {
+    std::vector<TitledProject> batch;
+    {
+        std::lock_guard<std::mutex> lock(foundMutex_);
+        batch.swap(found_);
+    }
+    return batch.empty() ? 0 : adder_.AddFoundProjects(batch);
+}
+
+size_t TSearchClass::PendingProjects() const {
+    std::lock_guard<std::mutex> lock(foundMutex_);
+    return found_.size();
 }
 
 } // namespace velmora

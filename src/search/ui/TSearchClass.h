@@ -1,16 +1,21 @@
 #pragma once
 // TSearchClass, the search worker: runs one folder walk on a thread of its own. It never touches
-// the catalogue, the list or a widget; each found project's title is read on the worker, and the
-// add itself is handed to the user-interface thread as a blocking call, one at a time.
+// the catalogue, the list or a widget. Each found project's title is read on the worker, and
+// the project is queued for the user-interface thread, which takes the queue now and then and
+// appends what it holds in walk order; the walk goes on meanwhile instead of waiting for each
+// add and the repaint that follows it.
 #include <QObject>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "search/FoundProjectAdder.h"
 #include "search/FoundProjectTarget.h"
+#include "search/ProjectTitle.h"
 #include "search/SearchWalk.h"
 
 namespace velmora {
@@ -21,7 +26,7 @@ public:
     // Created on the user-interface thread. StartFolder is a catalogue text (CP932).
     TSearchClass(FoundProjectTarget& List, std::string StartFolder, std::string MarkerName,
                  bool NoDuplicates);
-    // Waits for the worker's end, carrying out its pending calls meanwhile.
+    // Stops the walk and waits for the worker's end.
     ~TSearchClass() override;
 
     // A folder the host names (a dropped folder) instead of the catalogue text; before Start.
@@ -34,8 +39,16 @@ public:
     bool Suspended() const { return walk_.Paused(); }
     // True once the walk has ended; Terminated follows.
     bool Finished() const { return finished_.load(); }
-    // Joins the worker thread; only after Finished.
+    // Joins the worker thread. The worker never waits for this thread, so this returns as
+    // soon as the walk has taken its next step.
     void WaitFor();
+
+    // On the user-interface thread: appends the projects found since the last call, in walk
+    // order, skipping listed folders when asked to; the list takes them in as one change.
+    // Returns how many entries were appended.
+    int AddFoundProjects();
+    // Projects found and not yet taken by AddFoundProjects.
+    size_t PendingProjects() const;
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
@@ -43,6 +56,8 @@ public:
 
     // DOS-form start folder -> POSIX-form catalogue text; set before Start.
     std::function<std::string(const std::string&)> resolveDosPath;
+    // The title of a found project from its host folder, read on the worker; set before Start.
+    std::function<std::string(const std::string&)> readTitle = ReadProjectTitle;
     const int ResultCode = 0;
 
 signals:
@@ -60,6 +75,8 @@ private:
     SearchWalk walk_;
     FoundProjectAdder adder_;
     std::optional<std::string> hostStartFolder_;
+    mutable std::mutex foundMutex_;
+    std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};
     SearchEnd end_ = SearchEnd::StartFolderUnusable;

@@ -1,8 +1,6 @@
 #include "search/ui/TSearchDlg.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,9 +56,10 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
     });
     connect(Bt_suspend, &QPushButton::clicked, this, &TSearchDlg::Bt_suspendClick);
 
-    // The label follows the walk by looking at it now and then; the walk never waits for it.
+    // The label and the list follow the walk by looking at it now and then; the walk never
+    // waits for either.
     reportTimer_.setInterval(60);
-    connect(&reportTimer_, &QTimer::timeout, this, &TSearchDlg::ShowCurrentFolder);
+    connect(&reportTimer_, &QTimer::timeout, this, &TSearchDlg::ReportProgress);
 }
 
 TSearchDlg::~TSearchDlg() = default;
@@ -96,6 +95,9 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
             }
         },
         Qt::QueuedConnection);
+    if (readTitle) {
+        worker->readTitle = readTitle;
+    }
     Search = worker.get();
     cancelled_ = false;
     shownFolder_.clear();
@@ -106,15 +108,21 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
 
     const int result = exec();
 
-    // Closed by 中止 or the frame: the worker stops at its next step; an add under way
-    // completes meanwhile.
-    while (!worker->Finished()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                        QEventLoop::ExcludeUserInputEvents);
+    // Closed by 中止 or the frame: the worker stops at its next step, and what it found but
+    // had not handed over is dropped. Otherwise the walk has ended and everything it found
+    // has been added (SearchTerminated); whatever is left is added here.
+    reportTimer_.stop();
+    if (!worker->Finished()) {
+        // Only 中止 and the frame close the dialog before the walk's end; either way it stops.
+        cancelled_ = true;
+        worker->Terminate();
+        worker->Resume();
     }
     worker->WaitFor();
+    if (!cancelled_) {
+        worker->AddFoundProjects();
+    }
     ++generation_;
-    reportTimer_.stop();
     Search = nullptr;
     const int skipped = worker->SkippedNames();
     worker.reset();
@@ -132,6 +140,8 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
 
 void TSearchDlg::SearchTerminated() {
     if (Search != nullptr && isVisible()) {
+        AddFoundProjects();
+        ShowCurrentFolder();
         // Shifted by one: a result of 0 is what the dialog gives when it is closed any other
         // way, so the walk's code 0 must not look like it. Run shifts it back.
         done(Search->ResultCode + 1);
@@ -156,6 +166,18 @@ void TSearchDlg::Bt_cancelClick() {
     cancelled_ = true;
     Search->Terminate();
     Search->Resume();
+}
+
+void TSearchDlg::ReportProgress() {
+    ShowCurrentFolder();
+    AddFoundProjects();
+}
+
+void TSearchDlg::AddFoundProjects() {
+    // Nothing is added after 中止, whatever the walk found before it stopped.
+    if (Search != nullptr && !cancelled_) {
+        Search->AddFoundProjects();
+    }
 }
 
 void TSearchDlg::ShowCurrentFolder() {

@@ -38,6 +38,8 @@ public:
     // Maps a DOS-form start folder onto the host (the Wine drives); without it such a folder
     // is not found.
     std::function<std::string(const std::string&)> resolveDosPath;
+    // Reads a found project's title from its host folder, on the worker; empty: the title file.
+    std::function<std::string(const std::string&)> readTitle;
 
     QLabel* Label1;
     QLabel* lab_report;
@@ -51,7 +53,11 @@ protected:
 
 private:
     int Run(std::unique_ptr<TSearchClass> worker);
+    // On the report timer: the folder being searched, and the projects found since the last
+    // time, appended as one change so that the list repaints once for all of them.
+    void ReportProgress();
     void ShowCurrentFolder();
+    void AddFoundProjects();
 
     DialogService& dialogs_;
     QTimer reportTimer_;
