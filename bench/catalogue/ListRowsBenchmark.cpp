@@ -1,11 +1,24 @@
-// Reading every row of a folder's list in order, as the project list does while it paints and
-// scrolls. The time per pass must grow with the number of entries, not with its square.
+// The project list at 10,000 and 100,000 rows: reading rows as the list does while it paints
+// and scrolls, and the bulk commands on the real list (the project list view with its model,
+// row operations, entry transfer and Qt clipboard, shown on Qt's offscreen platform, each
+// command followed by the repaint it causes). Each must grow with the number of rows, about
+// tenfold for ten times the rows (a little more for the sort), not with its square.
+#include <QApplication>
+#include <QItemSelectionModel>
 #include <QModelIndex>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/EntryTransfer.h"
+#include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListModel.h"
+#include "catalogue/ui/ProjectListView.h"
+#include "platform/ClipboardFormat.h"
+#include "platform/QtClipboardService.h"
+#include "platform/QtDialogService.h"
 
 using namespace velmora;
 
@@ -14,8 +27,9 @@ namespace {
 void Fill(TCustomItems& items, int count) {
     for (int i = 0; i < count; ++i) {
         TCustomItem* entry = items.AddItem();
+        // Titles run against the insertion order, so a title sort moves every entry.
         entry->SetField(0, "/home/user/games/project" + std::to_string(i) + "/");
-        entry->SetField(1, "title " + std::to_string(i));
+        entry->SetField(1, "title " + std::to_string(count - i));
     }
 }
 
@@ -34,6 +48,24 @@ void BM_GetItemInOrder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_GetItemInOrder)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+// Scrolling up from the end of a sorted folder: every row, last to first, after the sort.
+void BM_GetItemBackwardsAfterSort(benchmark::State& state) {
+    TCustomItems items;
+    const int count = static_cast<int>(state.range(0));
+    Fill(items, count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SortEntries(items, TitleColumn, 0);
+        state.ResumeTiming();
+        for (int row = count - 1; row >= 0; --row) {
+            benchmark::DoNotOptimize(items.GetItem(row));
+        }
+    }
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_GetItemBackwardsAfterSort)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 void BM_ModelDataAllRows(benchmark::State& state) {
     FolderTree tree;
@@ -58,6 +90,180 @@ BENCHMARK(BM_ModelDataAllRows)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The real list with one folder of `count` entries and a second, empty one.
+struct ListWindow {
+    FolderTree tree;
+    Folder* folder = nullptr;
+    Folder* other = nullptr;
+    QtDialogService dialogs;
+    QtClipboardService clipboard;
+    ProjectListView view{tree, dialogs};
+    std::unique_ptr<EntryTransfer> transfer;
+
+    ListWindow() {
+        folder = AddFolder(tree, nullptr, "bench");
+        other = AddFolder(tree, nullptr, "other");
+        transfer = std::make_unique<EntryTransfer>(
+            view.Rows(), clipboard, dialogs, &view,
+            RegisteredClipboardFormat(QStringLiteral("Velmora ItemData")));
+        view.resize(800, 600);
+        view.show();
+        Settle();
+    }
+    // The folder holds `count` fresh entries and is shown, nothing selected.
+    void Refill(int count) {
+        if (folder == nullptr) {
+            folder = AddFolder(tree, nullptr, "bench");
+        }
+        folder->Items()->Clear();
+        Fill(*folder->Items(), count);
+        tree.SetSelected(folder);
+        view.Rows().ShowFolder(folder);
+        Settle();
+    }
+    void SelectAll() { view.Rows().SelectAll(); }
+    void SelectRow(int row) {
+        view.selectionModel()->select(view.model()->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
+    }
+    // The layout and repaint the command leaves behind.
+    static void Settle() { QApplication::processEvents(); }
+};
+
+// Made on first use, and gone before the application object.
+std::unique_ptr<ListWindow> window;
+
+ListWindow& Window() {
+    if (!window) {
+        window = std::make_unique<ListWindow>();
+    }
+    return *window;
+}
+
+template <typename Prepare, typename Command>
+void TimeCommand(benchmark::State& state, Prepare prepare, Command command) {
+    ListWindow& list = Window();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.Refill(count);
+        prepare(list);
+        state.ResumeTiming();
+        command(list);
+        ListWindow::Settle();
+    }
+    state.SetComplexityN(count);
+}
+
+void BM_DeleteAll(benchmark::State& state) {
+    TimeCommand(
+        state, [](ListWindow& w) { w.SelectAll(); },
+        [](ListWindow& w) { w.view.Rows().DeleteSelectedEntries(); });
+}
+
+void BM_DeleteAllAfterSort(benchmark::State& state) {
+    TimeCommand(
+        state,
+        [](ListWindow& w) {
+            w.view.SortByColumn(TitleColumn); // list order no longer follows memory order
+            w.SelectAll();
+        },
+        [](ListWindow& w) { w.view.Rows().DeleteSelectedEntries(); });
+}
+
+void BM_DeleteEveryOtherRow(benchmark::State& state) {
+    TimeCommand(
+        state,
+        [](ListWindow& w) {
+            QItemSelection every;
+            for (int row = 0; row < w.view.model()->rowCount(); row += 2) {
+                every.select(w.view.model()->index(row, 0), w.view.model()->index(row, 1));
+            }
+            w.view.selectionModel()->select(every, QItemSelectionModel::ClearAndSelect);
+        },
+        [](ListWindow& w) { w.view.Rows().DeleteSelectedEntries(); });
+}
+
+// As many entries as the folder holds, pasted with its last row selected.
+void BM_PasteAfterLastRow(benchmark::State& state) {
+    TimeCommand(
+        state,
+        [](ListWindow& w) {
+            w.SelectAll();
+            w.transfer->ListView_Copy();
+            w.SelectRow(w.view.model()->rowCount() - 1);
+        },
+        [](ListWindow& w) { w.transfer->ListView_Paste(); });
+}
+
+void BM_CutAll(benchmark::State& state) {
+    TimeCommand(
+        state, [](ListWindow& w) { w.SelectAll(); },
+        [](ListWindow& w) { w.transfer->ListView_Cut(); });
+}
+
+void BM_SortByTitle(benchmark::State& state) {
+    TimeCommand(
+        state, [](ListWindow&) {}, [](ListWindow& w) { w.view.SortByColumn(TitleColumn); });
+}
+
+// 追記する off: the selected folder is emptied before the search starts.
+void BM_EmptyFolderBeforeSearch(benchmark::State& state) {
+    TimeCommand(
+        state, [](ListWindow& w) { w.SelectAll(); },
+        [](ListWindow& w) {
+            ClearSelectedFolder(w.tree);
+            w.view.Rows().ClearRows();
+        });
+}
+
+// The folder shown goes with all its entries; the list shows the folder selected instead.
+void BM_DeleteFolderWithEntries(benchmark::State& state) {
+    TimeCommand(
+        state, [](ListWindow& w) { w.SelectAll(); },
+        [](ListWindow& w) {
+            DeleteFolder(w.tree, w.folder);
+            w.folder = nullptr;
+            w.view.Rows().ShowFolder(w.tree.Selected());
+        });
+}
+
+// A fixed number of runs: the untimed refill of the folder before each run costs more than
+// most commands, and would otherwise make the benchmark run for many minutes.
+#define LIST_COMMAND(name)                                                                         \
+    BENCHMARK(name)                                                                                \
+        ->Arg(10000)                                                                               \
+        ->Arg(100000)                                                                              \
+        ->Iterations(10)                                                                           \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Complexity(benchmark::oN)
+
+LIST_COMMAND(BM_DeleteAll);
+LIST_COMMAND(BM_DeleteAllAfterSort);
+LIST_COMMAND(BM_DeleteEveryOtherRow);
+LIST_COMMAND(BM_PasteAfterLastRow);
+LIST_COMMAND(BM_CutAll);
+BENCHMARK(BM_SortByTitle)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+LIST_COMMAND(BM_EmptyFolderBeforeSearch);
+LIST_COMMAND(BM_DeleteFolderWithEntries);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The list paints on Qt's offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}

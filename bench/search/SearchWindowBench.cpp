@@ -258,8 +258,7 @@ int main(int argc, char** argv) {
             RunWindowSearch(form, rootText, duplicates, rows);
             Settle(100);
             if (rows != projects) {
-                std::fprintf(stderr, "expected %d projects, the list shows %d\n", projects,
-                             rows);
+                std::fprintf(stderr, "expected %d projects, the list shows %d\n", projects, rows);
                 result = 1;
             }
             std::vector<double> findTimes, windowTimes;

@@ -33,7 +33,8 @@ int FoundProjectAdder::AddFoundProjects(const std::vector<TitledProject>& projec
     if (accepted.empty()) {
         return 0;
     }
-    std::vector<TCustomItem*> entries = target_.AppendListEntries(static_cast<int>(accepted.size()));
+    std::vector<TCustomItem*> entries =
+        target_.AppendListEntries(static_cast<int>(accepted.size()));
     for (size_t i = 0; i < entries.size() && i < accepted.size(); ++i) {
         entries[i]->SetField(0, accepted[i]->path);
         entries[i]->SetField(1, accepted[i]->title);

@@ -11,8 +11,8 @@
 #include "catalogue/ui/ProjectListModel.h"
 #include "common/ui/QtText.h"
 #include "fakes/FakeDialogService.h"
-#include "platform/ClipboardFormat.h"
 #include "fakes/FakePlatformServices.h"
+#include "platform/ClipboardFormat.h"
 #include "support/TestText.h"
 
 using namespace velmora;

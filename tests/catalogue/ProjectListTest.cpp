@@ -62,6 +62,47 @@ TEST(ProjectList, DeleteSelectedEntriesRemovesExactlyTheSelectedRows) {
     EXPECT_EQ(h.Tree().Selected()->Items()->Count, 3);
 }
 
+// One run of rows is removed by the view itself, several runs as one change: either way the
+// focus ends on the same entry (the one above the focused row's run, else the one below), and
+// nothing is left selected.
+TEST(ProjectList, AfterDeletingTheFocusMovesAsForOneRunOfRows) {
+    struct Case {
+        std::initializer_list<int> selected;
+        int focused;
+        std::vector<std::string> left;
+        int focusAfter;
+    } cases[] = {
+        {{1, 2}, 2, {"0", "3", "4"}, 0}, // one run: the row above it
+        {{1, 3}, 3, {"0", "2", "4"}, 1}, // two runs: the row above the focused one's
+        {{3, 4}, 4, {"0", "1", "2"}, 2},
+        {{2, 4}, 4, {"0", "1", "3"}, 2},
+        {{0, 1}, 0, {"2", "3", "4"}, 0}, // a run from the top: the row below it
+        {{0, 2}, 0, {"1", "3", "4"}, 0},
+        {{1, 2}, 0, {"0", "3", "4"}, 0}, // a focused row that stays keeps its entry
+        {{1, 3}, 4, {"0", "2", "4"}, 2},
+        {{0, 2, 4}, -1, {"1", "3"}, -1}, // no focus before, none after
+        {{0, 1, 2, 3, 4}, 2, {}, -1},
+    };
+    for (const Case& c : cases) {
+        MainFormHarness h;
+        h.AddEntries({{"0", ""}, {"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}});
+        h.SelectRows(c.selected);
+        if (c.focused >= 0) {
+            h.SetFocusedRow(c.focused);
+        }
+        int changes = 0;
+        QObject::connect(&h.Rows(), &ProjectListController::SelectionChanged, [&] { ++changes; });
+        h.Rows().DeleteSelectedEntries();
+        SCOPED_TRACE(::testing::Message()
+                     << "focused " << c.focused << ", first selected " << *c.selected.begin());
+        EXPECT_EQ(h.Paths(), c.left);
+        EXPECT_EQ(h.Rows().RowCount(), static_cast<int>(c.left.size()));
+        EXPECT_EQ(h.Rows().FocusedRow(), c.focusAfter);
+        EXPECT_FALSE(h.Rows().HasSelection());
+        EXPECT_GT(changes, 0); // the menus learn of it
+    }
+}
+
 TEST(ProjectList, ClickShowsTheFocusedTitleWithItsLineEnd) {
     MainFormHarness h;
     h.form->show();

@@ -1,6 +1,9 @@
 #include "catalogue/TCustomItems.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using velmora::TCustomItem;
 using velmora::TCustomItems;
@@ -82,7 +85,7 @@ TEST(TCustomItems, ClearTwiceThenAppend) {
 }
 
 TEST(TCustomItems, GetItemAfterChangesAndOutOfOrder) {
-    // The position cursor must never hand out a stale entry.
+    // The row index must never hand out a stale entry.
     TCustomItems list;
     Fill(list, {"0", "1", "2", "3", "4"});
     EXPECT_EQ(list.GetItem(3)->GetField(0), "3");
@@ -114,4 +117,129 @@ TEST(TCustomItem, Fields) {
     EXPECT_EQ(two.GetField(5), "");
     two.SetField(0, "path");
     EXPECT_EQ(two.Fields.size(), 2u);
+}
+
+TEST(TCustomItems, BulkInsertAndDelete) {
+    TCustomItems list;
+    // Into an empty list, at the front: also the tail.
+    std::vector<TCustomItem*> added = list.InsertItems(-1, 2);
+    ASSERT_EQ(added.size(), 2u);
+    added[0]->SetField(0, "a");
+    added[1]->SetField(0, "d");
+    EXPECT_EQ(list.Tail, added[1]);
+    // In the middle, in order.
+    added = list.InsertItems(0, 2);
+    added[0]->SetField(0, "b");
+    added[1]->SetField(0, "c");
+    EXPECT_EQ(Walk(list), (std::vector<std::string>{"a", "b", "c", "d"}));
+    // After the last entry: the tail moves.
+    list.InsertItems(3, 1)[0]->SetField(0, "e");
+    EXPECT_EQ(list.Tail->GetField(0), "e");
+    EXPECT_TRUE(list.InsertItems(5, 1).empty()); // no entry at that index
+    EXPECT_TRUE(list.InsertItems(-2, 1).empty());
+    EXPECT_EQ(list.Count, 5);
+
+    // Scattered, the first and the last included; indexes past the end are passed over.
+    list.DeleteItems({0, 2, 4, 9});
+    EXPECT_EQ(Walk(list), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(list.Tail->GetField(0), "d");
+    list.DeleteItems({});
+    list.DeleteItems({0, 1});
+    EXPECT_EQ(Walk(list), std::vector<std::string>{});
+    EXPECT_EQ(list.Tail, &list.Head);
+    Fill(list, {"x"});
+    EXPECT_EQ(Walk(list), (std::vector<std::string>{"x"}));
+}
+
+// Every operation, in a long random sequence, against a plain vector: any row asked for, in
+// any direction, must be the entry at that position, whatever changed before.
+TEST(TCustomItems, RowsStayRightThroughEveryKindOfChange) {
+    TCustomItems list;
+    std::vector<TCustomItem*> model;
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return bound == 0 ? 0u : (seed >> 8) % bound;
+    };
+    int name = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int count = static_cast<int>(model.size());
+        switch (next(8)) {
+        case 0:
+            model.push_back(list.AddItem());
+            break;
+        case 1: {
+            int after = static_cast<int>(next(count + 1)) - 1;
+            TCustomItem* item = list.InsertItem(list.GetItem(after));
+            model.insert(model.begin() + (after + 1), item);
+            break;
+        }
+        case 2: {
+            int after = static_cast<int>(next(count + 1)) - 1;
+            std::vector<TCustomItem*> added =
+                list.InsertItems(after, 1 + static_cast<int>(next(5)));
+            model.insert(model.begin() + (after + 1), added.begin(), added.end());
+            break;
+        }
+        case 3:
+            if (count > 0) {
+                int index = static_cast<int>(next(count));
+                list.DeleteItem(index);
+                model.erase(model.begin() + index);
+            }
+            break;
+        case 4: {
+            std::vector<int> indexes;
+            for (int i = 0; i < count; ++i) {
+                if (next(4) == 0) {
+                    indexes.push_back(i);
+                }
+            }
+            list.DeleteItems(indexes);
+            for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+                model.erase(model.begin() + *it);
+            }
+            break;
+        }
+        case 5: {
+            // A reversal of a random part stands for any new order.
+            std::vector<TCustomItem*> order = model;
+            size_t a = next(count + 1), b = next(count + 1);
+            std::reverse(order.begin() + std::min(a, b), order.begin() + std::max(a, b));
+            list.Reorder(order);
+            model = order;
+            break;
+        }
+        case 6:
+            if (next(40) == 0) {
+                list.Clear();
+                model.clear();
+            }
+            break;
+        default:
+            break; // only look
+        }
+        for (TCustomItem* item : model) {
+            if (item->Fields.empty()) {
+                item->SetField(0, std::to_string(name++));
+            }
+        }
+        ASSERT_EQ(list.Count, static_cast<int>(model.size())) << "step " << step;
+        ASSERT_EQ(list.Tail, model.empty() ? &list.Head : model.back()) << "step " << step;
+        // A few rows from the back, then a few anywhere.
+        const int size = static_cast<int>(model.size());
+        for (int i = size - 1; i >= 0 && i >= size - 3; --i) {
+            ASSERT_EQ(list.GetItem(i), model[static_cast<size_t>(i)]) << "step " << step;
+        }
+        for (int probe = 0; probe < 3 && size > 0; ++probe) {
+            int i = static_cast<int>(next(size));
+            ASSERT_EQ(list.GetItem(i), model[static_cast<size_t>(i)]) << "step " << step;
+        }
+        ASSERT_EQ(list.GetItem(size), nullptr);
+    }
+    std::vector<std::string> expected;
+    for (TCustomItem* item : model) {
+        expected.push_back(item->GetField(0));
+    }
+    EXPECT_EQ(Walk(list), expected);
 }

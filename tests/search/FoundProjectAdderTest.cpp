@@ -13,6 +13,7 @@ using velmora::FoldedPathSet;
 using velmora::FoundProject;
 using velmora::FoundProjectAdder;
 using velmora::ItemsFoundProjectTarget;
+using velmora::TCustomItem;
 using velmora::TCustomItems;
 using velmora::testing::TempFolder;
 
@@ -67,6 +68,35 @@ TEST(FoundProjectAdder, WithoutTheOptionEverythingIsAdded) {
     EXPECT_TRUE(adder.AddFoundProject("/games/Hero/", "t"));
     EXPECT_TRUE(adder.AddFoundProject("/games/Hero/", "t"));
     EXPECT_EQ(items.Count, 3);
+}
+
+// Counts how the entries arrive: a batch of found projects must reach the list as one change.
+class CountingTarget : public ItemsFoundProjectTarget {
+public:
+    using ItemsFoundProjectTarget::ItemsFoundProjectTarget;
+    std::vector<TCustomItem*> AppendListEntries(int count) override {
+        appends.push_back(count);
+        return ItemsFoundProjectTarget::AppendListEntries(count);
+    }
+    std::vector<int> appends;
+};
+
+TEST(FoundProjectAdder, ABatchIsAppendedInOrderAsOneChange) {
+    TCustomItems items;
+    items.AddItem()->SetField(0, "/games/Hero/");
+    CountingTarget target(items);
+    FoundProjectAdder adder(target, true);
+    EXPECT_EQ(adder.AddFoundProjects({{"/g/1/", "one"},
+                                      {"/GAMES/HERO/", "listed before"},
+                                      {"/g/2/", "two"},
+                                      {"/G/1/", "earlier in this batch"},
+                                      {"/g/3/", "three"}}),
+              3);
+    EXPECT_EQ(adder.AddFoundProjects({{"/g/2/", "earlier batch"}}), 0);
+    EXPECT_EQ(adder.AddFoundProjects({}), 0);
+    EXPECT_EQ(target.appends, std::vector<int>{3}); // nothing asked for without entries
+    EXPECT_EQ(Paths(items), (std::vector<std::string>{"/games/Hero/", "/g/1/", "/g/2/", "/g/3/"}));
+    EXPECT_EQ(items.GetItem(3)->GetField(1), "three");
 }
 
 // The whole search as the worker runs it: walk, title, add.

@@ -257,10 +257,9 @@ TEST_F(SearchDlgTest, TheWalkGoesOnWhileTheWindowIsBusyAndItsFindsArriveAsOneCha
     ProjectListController list(folders, view, model);
     list.ShowFolder(folder);
     std::vector<std::pair<int, int>> inserted;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) {
-                         inserted.emplace_back(first, last);
-                     });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
     // Keeps the window's thread from running anything until the walk has ended.
     bool walkEndedMeanwhile = false;
     QTimer::singleShot(0, &dlg, [&] {

@@ -1,6 +1,7 @@
 #include "catalogue/ui/ProjectListController.h"
 
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -92,8 +93,47 @@ void ProjectListController::DeleteSelectedEntries() {
         return;
     }
     items->DeleteItems(rows);
-    model_.RemoveRows(rows);
+    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
+        model_.RemoveRows(rows); // one run of rows: the view moves the focus itself
+    } else {
+        RemoveScatteredRows(rows);
+    }
     Repaint();
+}
+
+void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {
+    // Run by run, the view would update its selection and header for every run removed,
+    // each time over all of them: thousands of runs would take minutes. So the rows change as
+    // one, and the focus goes where the selection model puts it when the runs go one by one:
+    // a focused row that stays keeps its entry; a removed one hands the focus to the row just
+    // above its run, or just below when the run starts at the top. Nothing is left selected.
+    const int focused = FocusedRow();
+    const int before = model_.rowCount();
+    const int remaining = before - static_cast<int>(rows.size());
+    auto removedBefore = [&rows](int row) {
+        return static_cast<int>(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
+    };
+    int focusEntry = focused; // the focus's row before the change, or -1
+    if (focused >= 0 && std::binary_search(rows.begin(), rows.end(), focused)) {
+        auto first = std::lower_bound(rows.begin(), rows.end(), focused);
+        auto last = first;
+        while (first != rows.begin() && *(first - 1) == *first - 1) {
+            --first;
+        }
+        while (last + 1 != rows.end() && *(last + 1) == *last + 1) {
+            ++last;
+        }
+        focusEntry = *first > 0 ? *first - 1 : (*last + 1 < before ? *last + 1 : -1);
+    }
+    const int scrolled = view_.verticalScrollBar()->value();
+    model_.ResetRows(remaining);
+    view_.verticalScrollBar()->setValue(scrolled);
+    if (focusEntry >= 0) {
+        // As when the selection model moves it: the view scrolls to it when it is out of sight.
+        view_.selectionModel()->setCurrentIndex(
+            model_.index(focusEntry - removedBefore(focusEntry), 0), QItemSelectionModel::NoUpdate);
+    }
+    emit SelectionChanged();
 }
 
 int ProjectListController::RowCount() const {

@@ -60,6 +60,8 @@ signals:
 
 private:
     TCustomItems* SelectedItems() const;
+    // The rows of several runs (ascending) are gone from the folder: the list follows.
+    void RemoveScatteredRows(const std::vector<int>& rows);
     void Reconnect();
 
     FolderTree& tree_;

@@ -53,9 +53,4 @@ int TSearchClass::AddFoundProjects() {
     return batch.empty() ? 0 : adder_.AddFoundProjects(batch);
 }
 
-size_t TSearchClass::PendingProjects() const {
-    std::lock_guard<std::mutex> lock(foundMutex_);
-    return found_.size();
-}
-
 } // namespace velmora

@@ -47,8 +47,6 @@ public:
     // order, skipping listed folders when asked to; the list takes them in as one change.
     // Returns how many entries were appended.
     int AddFoundProjects();
-    // Projects found and not yet taken by AddFoundProjects.
-    size_t PendingProjects() const;
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
@@ -75,7 +73,7 @@ private:
     SearchWalk walk_;
     FoundProjectAdder adder_;
     std::optional<std::string> hostStartFolder_;
-    mutable std::mutex foundMutex_;
+    std::mutex foundMutex_;
     std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};

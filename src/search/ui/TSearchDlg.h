@@ -1,6 +1,7 @@
 #pragma once
 // TSearchDlg, the search progress dialog: created once and reused by every search. Shows the folder
-// being searched, pauses, resumes and cancels the worker, and closes by itself when the walk ends.
+// being searched, adds what the walk has found a batch at a time, pauses, resumes and cancels the
+// worker, and closes by itself when the walk ends.
 #include <QDialog>
 #include <QTimer>
 #include <functional>

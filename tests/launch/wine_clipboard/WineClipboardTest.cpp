@@ -1,0 +1,204 @@
+// Entries between this program and Windows programs under the real Wine, through the X11
+// clipboard of a virtual display: a stand-in built by mingw-w64 reads what the list copied,
+// and another copies two entries that the list pastes. Run under xvfb-run with
+// QT_QPA_PLATFORM=xcb; skipped only when wine, wineserver or mingw-w64 is missing.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "catalogue/ClipboardText.h"
+#include "catalogue/FolderTree.h"
+#include "catalogue/ui/EntryTransfer.h"
+#include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ProjectListModel.h"
+#include "fakes/FakeDialogService.h"
+#include "platform/ClipboardFormat.h"
+#include "platform/QtClipboardService.h"
+#include "support/TestText.h"
+
+using namespace velmora;
+using velmora::testing::Cp932Text;
+
+namespace {
+
+const char* kCompiler = "x86_64-w64-mingw32-gcc";
+
+// Runs a helper to its end; false when it failed or took longer than the time-out.
+bool RunToEnd(const QString& program, const QStringList& arguments, int timeoutMs,
+              QString* output = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    if (output != nullptr) {
+        *output = QString::fromLocal8Bit(process.readAll());
+    }
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Keeps this program's event loop running (it serves its own copy from there) until done.
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+class WineClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        }
+        wineProgram = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
+        const QString compiler = QStandardPaths::findExecutable(QString::fromLatin1(kCompiler));
+        if (wineProgram.isEmpty() || wineserver.isEmpty() || compiler.isEmpty()) {
+            GTEST_SKIP() << "wine, wineserver or " << kCompiler
+                         << " is not installed (scripts/install-deps.sh test installs them)";
+        }
+        ASSERT_TRUE(temp.isValid());
+        root = temp.path() + QStringLiteral("/");
+        prefix = root + QStringLiteral("prefix");
+        // Inherited by the Windows programs: a prefix of this test's own, on this display, with
+        // no Mono or Gecko installer.
+        setenv("WINEPREFIX", prefix.toLocal8Bit().constData(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        unsetenv("WAYLAND_DISPLAY");
+
+        QString output;
+        for (const char* name : {"ClipboardReader", "ClipboardWriter"}) {
+            const QString source =
+                QStringLiteral(VELMORA_WINE_CLIPBOARD_SOURCES "/") + QLatin1String(name) + ".c";
+            ASSERT_TRUE(RunToEnd(compiler,
+                                 {QStringLiteral("-O2"), QStringLiteral("-o"),
+                                  root + QLatin1String(name) + ".exe", source},
+                                 120000, &output))
+                << output.toStdString();
+        }
+        ASSERT_TRUE(RunToEnd(wineProgram, {QStringLiteral("wineboot"), QStringLiteral("--init")},
+                             180000, &output))
+            << output.toStdString();
+
+        folder = AddFolder(tree, nullptr, "f");
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        rows = std::make_unique<ProjectListController>(tree, view, model);
+        clipboard = std::make_unique<QtClipboardService>();
+        transfer = std::make_unique<EntryTransfer>(*rows, *clipboard, dialogs, &view, itemData);
+    }
+
+    void TearDown() override {
+        if (!wineserver.isEmpty() && !prefix.isEmpty()) {
+            RunToEnd(wineserver, {QStringLiteral("-k")}, 30000);
+        }
+    }
+
+    // Starts a stand-in through Wine; the event loop runs while it does.
+    void Start(QProcess& process, const QString& name) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(wineProgram, {root + name + QStringLiteral(".exe")});
+    }
+
+    void Add(const std::string& path, const std::string& title) {
+        TCustomItem* entry = folder->Items()->AddItem();
+        entry->SetField(0, path);
+        entry->SetField(1, title);
+    }
+
+    QTemporaryDir temp;
+    QString root, prefix, wineProgram, wineserver;
+    const QString itemData = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
+    FolderTree tree;
+    Folder* folder = nullptr;
+    QTableView view;
+    ProjectListModel model{tree};
+    std::unique_ptr<ProjectListController> rows;
+    std::unique_ptr<QtClipboardService> clipboard;
+    FakeDialogService dialogs;
+    std::unique_ptr<EntryTransfer> transfer;
+};
+
+} // namespace
+
+TEST_F(WineClipboardTest, AWindowsProgramReadsTheCopiedEntries) {
+    // 表 ends in the byte 0x5C, which a text conversion on the way would spoil.
+    Add(Cp932Text("/home/user/表/勇者の冒険/"), Cp932Text("勇者の冒険"));
+    Add("C:\\G\\B\\", "Beta");
+    rows->ShowFolder(folder);
+    rows->SelectAll();
+    transfer->ListView_Copy();
+    ASSERT_TRUE(dialogs.messages.empty());
+
+    QProcess reader;
+    Start(reader, QStringLiteral("ClipboardReader"));
+    ASSERT_TRUE(WaitUntil([&] { return reader.state() == QProcess::NotRunning; }, 120000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAll().toStdString();
+
+    QFile item(root + QStringLiteral("item.bin"));
+    ASSERT_TRUE(item.open(QIODevice::ReadOnly));
+    // Byte for byte, the NUL at its end included.
+    EXPECT_EQ(item.readAll(), Bytes(BuildItemDataBlock(
+                                  {folder->Items()->GetItem(0), folder->Items()->GetItem(1)})));
+    QFile text(root + QStringLiteral("text.bin"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray units = text.readAll();
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2),
+        QStringLiteral("/home/user/表/勇者の冒険/\r\nC:\\G\\B\\\r\n"));
+}
+
+TEST_F(WineClipboardTest, EntriesAWindowsProgramCopiedArePasted) {
+    Add("/kept/", "kept");
+    rows->ShowFolder(folder);
+    ASSERT_TRUE(clipboard->SetFormats({{EntryTransfer::PlainTextFormat(), QByteArray("before")}}));
+
+    QProcess writer;
+    Start(writer, QStringLiteral("ClipboardWriter"));
+    EXPECT_TRUE(WaitUntil([&] { return transfer->CanPaste(); }, 120000))
+        << writer.readAll().toStdString();
+    transfer->ListView_Paste();
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(folder->Items()->Count, 3);
+    EXPECT_EQ(folder->Items()->GetItem(1)->GetField(0), Cp932Text("C:\\Games\\表\\勇者\\"));
+    EXPECT_EQ(folder->Items()->GetItem(1)->GetField(1), Cp932Text("勇者の冒険"));
+    EXPECT_EQ(folder->Items()->GetItem(2)->GetField(0), "Z:\\home\\beta\\");
+    EXPECT_EQ(folder->Items()->GetItem(2)->GetField(1), "Beta");
+
+    // Taking the clipboard back ends the writer.
+    clipboard->SetFormats({{EntryTransfer::PlainTextFormat(), QByteArray("after")}});
+    EXPECT_TRUE(WaitUntil([&] { return writer.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(writer.exitCode(), 0);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
