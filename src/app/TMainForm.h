@@ -30,6 +30,7 @@ class ProjectListController;
 class ProjectListView;
 class SearchCommands;
 class TSearchDlg;
+class WindowPlacement;
 struct SearchOptions;
 
 class TMainForm : public QMainWindow {
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
     int treeWidth_ = 165;
+    WindowPlacement* placement_ = nullptr; // owned by the window
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
