@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "about/ModalRunner.h"
 #include "launch/FakeWinePrefix.h"
 #include "platform/LinuxShellService.h"
 #include "search/ui/TSearchForm.h"
@@ -233,14 +233,18 @@ TEST_F(ToolBarsTest, StandardBarButtonsRunTheirCommandsAndAreNeverDisabled) {
     EXPECT_EQ(Messages()[0].caption, QStringLiteral("RPGツクールで編集"));
 
     bool searchFormShown = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* open = QApplication::activeModalWidget();
-        searchFormShown = qobject_cast<TSearchForm*>(open) != nullptr;
-        if (open != nullptr) {
-            open->close();
-        }
-    });
-    Click("ToolButton_RpgSearch");
+    RunModal(
+        [&] {
+            Click("ToolButton_RpgSearch");
+            return 0;
+        },
+        [&] {
+            QWidget* open = QApplication::activeModalWidget();
+            searchFormShown = qobject_cast<TSearchForm*>(open) != nullptr;
+            if (open != nullptr) {
+                open->close();
+            }
+        });
     EXPECT_TRUE(searchFormShown);
 
     h.fakes->dialogs->messageAnswers.push_back(MessageResult::Yes); // the confirmation

@@ -159,11 +159,12 @@ void ToolBars::BuildToolBars() {
         companionPrograms_[i] = FindCompanionProgram(tool);
         const bool found = !companionPrograms_[i].empty();
         // A picture for every tool, found or not, so that index i stays the i-th tool's.
-        pathIcons_.AddPathIcon(
-            kemImages_, found            ? companionPrograms_[i]
-                        : folder.empty() ? std::string()
-                                         : toolbartargets::FileInFolder(
-                                               folder, toolbartargets::NamesOf(tool).programFile));
+        std::string pictureOf = companionPrograms_[i];
+        if (!found && !folder.empty()) {
+            pictureOf =
+                toolbartargets::FileInFolder(folder, toolbartargets::NamesOf(tool).programFile);
+        }
+        pathIcons_.AddPathIcon(kemImages_, pictureOf);
         companionButtons_[i]->setIcon(kemImages_.back());
         companionButtons_[i]->setVisible(found);
         if (found) {
