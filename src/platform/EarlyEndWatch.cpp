@@ -176,6 +176,8 @@ void EarlyEndWatch::CloseWindow() {
 }
 
 void EarlyEndWatch::HandOffErrorOutput() {
+    // The relay shares the open pipe with us: it must block on it, as we do not.
+    ::fcntl(errorRead_, F_SETFL, ::fcntl(errorRead_, F_GETFL) & ~O_NONBLOCK);
     pid_t relay = -1;
     SpawnRequest request;
     request.program = relayProgram_;
@@ -184,7 +186,9 @@ void EarlyEndWatch::HandOffErrorOutput() {
         // It ends when the last writer has closed the error output; reaped while we run.
         Watch(relay_, relay);
         CloseErrorOutput();
+        return;
     }
+    ::fcntl(errorRead_, F_SETFL, ::fcntl(errorRead_, F_GETFL) | O_NONBLOCK);
     // Without a relay we go on reading it ourselves, keeping nothing, for as long as we run.
 }
 
