@@ -1,7 +1,10 @@
 #include "app/WindowFocusReturn.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace velmora {
@@ -19,6 +22,15 @@ bool IsTransientAid(const QWidget& window) {
 WindowFocusReturn::WindowFocusReturn(QWidget& mainWindow)
     : QObject(&mainWindow), mainWindow_(mainWindow) {
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+void WindowFocusReturn::FocusChanged(QWidget* now) {
+    if (now != nullptr && now->window() == &mainWindow_ &&
+        qobject_cast<QMenuBar*>(now) == nullptr && qobject_cast<QMenu*>(now) == nullptr) {
+        lastControl_ = now;
+    }
 }
 
 WindowFocusReturn::~WindowFocusReturn() {
@@ -65,8 +77,13 @@ void WindowFocusReturn::ReturnFocus(QPointer<QWidget> owner) {
         return;
     }
     target->activateWindow();
-    // The control that had the focus in that window gets it back (Qt remembers it per window).
-    if (QWidget* control = target->focusWidget()) {
+    // The control that had the focus in that window gets it back (Qt remembers it per window,
+    // but counts the menu bar's borrowed focus).
+    QWidget* control = target->focusWidget();
+    if (target == &mainWindow_ && lastControl_ != nullptr && lastControl_->isVisible()) {
+        control = lastControl_;
+    }
+    if (control != nullptr) {
         control->setFocus(Qt::ActiveWindowFocusReason);
     }
 }

@@ -5,7 +5,9 @@
 // reaches the program until the user clicks into it. When a window of ours that held the
 // keyboard is hidden and no window of ours has it afterwards, the window now in front (the
 // modal dialog still open, else the closed window's owner, else the main window) is
-// activated, and with it the control that had the focus there (the list or the tree).
+// activated, and with it the control that had the focus there (the list or the tree). A
+// dialog opened from the menu bar by its keys (Alt+H, A) leaves the menu bar holding the
+// focus it only borrows: the main window's last control gets it back instead.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +26,10 @@ public:
 private:
     void ReturnFocus(QPointer<QWidget> owner);
 
+    void FocusChanged(QWidget* now);
+
     QWidget& mainWindow_;
+    QPointer<QWidget> lastControl_; // of the main window, never its menu bar
     bool pending_ = false;
 };
 

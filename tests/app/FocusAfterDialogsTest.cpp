@@ -17,11 +17,15 @@ using namespace velmora;
 
 namespace {
 
+// The modal dialogs acted on.
+int modalsSeen = 0;
+
 // Acts on the modal dialog once it is open; a dialog still open after a few seconds is
 // closed, so that a broken close fails the test instead of hanging it.
 void WhenModalOpens(const std::function<void(QWidget&)>& act) {
     QTimer::singleShot(50, [act] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++modalsSeen;
             act(*modal);
         }
     });
@@ -84,6 +88,17 @@ TEST_F(FocusAfterDialogsTest, EveryDialogGivesTheKeyboardBack) {
              WhenModalOpens([](QWidget& box) { box.close(); });
              TriggerAction(*h.form, "MainMenu_About");
          }},
+        // Through the menu bar's keys, which lend the focus to the menu bar.
+        {"the About box from the menu keys",
+         [&] {
+             WhenModalOpens([](QWidget& box) { box.close(); });
+             QTimer::singleShot(0, [] {
+                 if (QWidget* menu = QApplication::activePopupWidget()) {
+                     QTest::keyClick(menu, Qt::Key_A);
+                 }
+             });
+             QTest::keyClick(h.form.get(), Qt::Key_H, Qt::AltModifier);
+         }},
         {"a message box",
          [&] {
              WhenModalOpens([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
@@ -111,7 +126,11 @@ TEST_F(FocusAfterDialogsTest, EveryDialogGivesTheKeyboardBack) {
             SCOPED_TRACE(std::string(c.name) + (control == tree ? " (tree)" : " (list)"));
             control->setFocus(Qt::OtherFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), control);
+            const int seen = modalsSeen;
             c.show();
+            if (std::string(c.name) != "the help window") {
+                EXPECT_EQ(modalsSeen, seen + 1) << "the dialog did not open";
+            }
             ExpectFocusBackIn(control);
         }
     }
