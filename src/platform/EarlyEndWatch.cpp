@@ -4,7 +4,9 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +25,16 @@ int OpenProcessDescriptor(pid_t pid) {
 #endif
 }
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// Passes bytes on to our own error output without ever waiting for it: a reader that is
+// slow or gone (a full pipe) must not hold up the window, so what it cannot take is dropped.
+void PassOn(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) {
+            return;
+        }
+        // Up to PIPE_BUF bytes fit whole into a pipe that has room at all.
+        const ssize_t written = ::write(fd, data, std::min<std::size_t>(size, PIPE_BUF));
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -143,7 +152,7 @@ void EarlyEndWatch::ReadErrorOutput() {
             kept_.append(buffer, std::min(size, kKeptBytes - kept_.size()));
         }
         // Passed on to where our own error output goes, where it went before we watched it.
-        WriteAll(2, buffer, size);
+        PassOn(2, buffer, size);
     }
 }
 
