@@ -400,6 +400,14 @@ TEST_F(ProjectLauncherTest, EarlyEndIsToldWithWineReason) {
     EXPECT_EQ(
         fakes.dialogs->messages[1].text,
         QStringLiteral("C:\\100%1\\RPG_RT.exe は起動してすぐに終了しました（シグナル 11）。"));
+    // The file browser that could not open the folder.
+    launcher.OpenProjectFolder(Focused(kHero));
+    fakes.shell->earlyEndHandlers[2]({3, 0, "xdg-open: no method available for opening"});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 3u);
+    EXPECT_EQ(fakes.dialogs->messages[2].text,
+              QStringLiteral("フォルダ C:\\Games\\Hero\\ を開けませんでした（終了コード 3）。\n\n"
+                             "xdg-open: no method available for opening"));
+    EXPECT_EQ(fakes.dialogs->messages[2].caption, QStringLiteral("プロジェクトのフォルダを開く"));
 }
 
 TEST(ProjectLauncherGone, LateReportAfterTheWindowIsDropped) {

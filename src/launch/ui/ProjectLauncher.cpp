@@ -47,12 +47,14 @@ QString StartFailureText(const std::string& program, const std::string& folder, 
     return {};
 }
 
-QString EarlyEndText(const std::string& program, const EarlyEnd& end) {
-    QString text = end.signal != 0
-                       ? QStringLiteral("%1 は起動してすぐに終了しました（シグナル %2）。")
-                             .arg(ToQString(program), QString::number(end.signal))
-                       : QStringLiteral("%1 は起動してすぐに終了しました（終了コード %2）。")
-                             .arg(ToQString(program), QString::number(end.exitCode));
+// program: the program started, or the folder a file browser was asked to open.
+QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& end) {
+    const QString status = end.signal != 0 ? QStringLiteral("シグナル %1").arg(end.signal)
+                                           : QStringLiteral("終了コード %1").arg(end.exitCode);
+    QString text = folder ? QStringLiteral("フォルダ %1 を開けませんでした（%2）。")
+                                .arg(ToQString(program), status)
+                          : QStringLiteral("%1 は起動してすぐに終了しました（%2）。")
+                                .arg(ToQString(program), status);
     if (!end.errorOutput.empty()) {
         text += QStringLiteral("\n\n") + QString::fromStdString(end.errorOutput);
     }
@@ -186,12 +188,12 @@ EarlyEndHandler ProjectLauncher::EarlyEndReport(const StartTarget& target) {
     DialogService* dialogs = services_.dialogs.get();
     QPointer<QWidget> owner = owner_;
     return [alive, dialogs, owner, caption = QString::fromUtf8(target.caption),
-            program = target.program](const EarlyEnd& end) {
+            program = target.program, folder = !target.windowsProgram](const EarlyEnd& end) {
         if (alive.expired()) {
             return;
         }
-        dialogs->ShowMessage(owner.data(), EarlyEndText(program, end), caption, MessageIcon::Error,
-                             MessageButtons::Ok);
+        dialogs->ShowMessage(owner.data(), EarlyEndText(program, folder, end), caption,
+                             MessageIcon::Error, MessageButtons::Ok);
     };
 }
 
