@@ -194,6 +194,23 @@ StartResult LinuxShellService::Spawn(const QString& program, const QStringList& 
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
         return Result(StartResult::Status::Failed, std::strerror(errno));
     }
+    // Started with a standard descriptor closed, we could get the pipe there, where the
+    // child's own standard input or error output would overwrite it.
+    for (int& end : errorPipe) {
+        if (end < 3) {
+            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+            ::close(end);
+            end = moved;
+        }
+    }
+    if (errorPipe[0] < 0 || errorPipe[1] < 0) {
+        for (int end : errorPipe) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        return Result(StartResult::Status::Failed, std::strerror(EMFILE));
+    }
     request.standardError = errorPipe[1];
     pid_t pid = -1;
     const int error = SpawnProcess(request, &pid);

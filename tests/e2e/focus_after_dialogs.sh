@@ -97,22 +97,23 @@ run_pass() {
     press y                         # the question whether to delete them
     sleep 0.3
 
-    # The tree has the keyboard (a click on the top folder Velmora), then a dialog, then Down
-    # selects the folder below (RPG), which the close keeps as the tree's index.
-    click_on "$W" 50 28
+    # The tree has the keyboard (a click on its empty lower part, wherever the tool bars put
+    # it), then a dialog, then Up selects the folder above RPG (Velmora), which the close
+    # keeps as the tree's index.
+    click_on "$W" 40 $(( $(xdotool getwindowgeometry "$W" | awk '/Geometry/ { split($2, g, "x"); print g[2] }') - 60 ))
     press alt+h a
     window_is "バージョン情報" there || fail "$wm: the About box did not open from the tree"
     press Escape
     window_is "バージョン情報" gone || fail "$wm: the About box did not close"
-    press Down
+    press Up
     press alt+f x
     e2e_wait_exit "$PID" 20
 
     printf 'UxU\x08\x0f\x00\x00\x00Velmora\x0a\x0d\x0bRPG\x0a\x0d\x02\x00\x00\x00\x1e\x1e' > "$pass_root/expected.uxu"
     cmp "$APP/data.uxu" "$pass_root/expected.uxu" ||
         fail "$wm: Ctrl+A and Del after the dialogs did not empty the list"
-    tr -d '\r' < "$APP/Velmora.ini" | awk '/^\[/{s=$0} s=="[TreeView]" && $0=="Index=1"{f=1} END{exit !f}' ||
-        fail "$wm: Down after the About box did not move in the tree ($(tr -d "\r" < "$APP/Velmora.ini" | grep -A2 TreeView | tr "\n" " "))"
+    tr -d '\r' < "$APP/Velmora.ini" | awk '/^\[/{s=$0} s=="[TreeView]" && $0=="Index=0"{f=1} END{exit !f}' ||
+        fail "$wm: Up after the About box did not move in the tree ($(tr -d "\r" < "$APP/Velmora.ini" | grep -A2 TreeView | tr "\n" " "))"
     echo "focus_after_dialogs ($wm): ok"
 }
 
