@@ -14,6 +14,8 @@
 #include "about/ui/AboutSoftware.h"
 #include "app/MainMenus.h"
 #include "app/ToolBarPlacement.h"
+#include "app/WindowFocusReturn.h"
+#include "app/WindowPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/CatalogueTreeView.h"
@@ -26,6 +28,7 @@
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "launch/ui/ProjectLauncher.h"
+#include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
@@ -66,12 +69,13 @@ void TMainForm::BuildControls() {
     setWindowTitle(QStringLiteral("Velmora"));
     setFont(JapaneseGothicFont(9));
     resize(713, 367);
+    placement_ = new WindowPlacement(*this);
 
-    NmlBar = new QToolBar(QStringLiteral("標準"), this);
+    NmlBar = new QToolBar(QStringLiteral("標準ツールバー"), this);
     NmlBar->setObjectName(QStringLiteral("NmlBar"));
-    AplBar = new QToolBar(QStringLiteral("アプリケーション"), this);
+    AplBar = new QToolBar(QStringLiteral("アプリケーションバー"), this);
     AplBar->setObjectName(QStringLiteral("AplBar"));
-    KemBar = new QToolBar(QStringLiteral("Kem Soft"), this);
+    KemBar = new QToolBar(QStringLiteral("Kem soft"), this);
     KemBar->setObjectName(QStringLiteral("KemBar"));
     for (QToolBar* bar : {NmlBar, AplBar, KemBar}) {
         bar->setMovable(true);
@@ -80,6 +84,8 @@ void TMainForm::BuildControls() {
         addToolBar(Qt::TopToolBarArea, bar);
         bar->hide(); // shown by the tool-bar settings
     }
+    // Qt's own menu of the bars would show a bar that has no button; the View menu does not.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -116,6 +122,8 @@ void TMainForm::BuildControls() {
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
     folderEditing_ = std::make_unique<FolderEditing>(*TreeView, *services_.dialogs, this);
+    // Every dialog and window of ours gives the keyboard back when it closes.
+    new WindowFocusReturn(*this);
     launcher_ = std::make_unique<ProjectLauncher>(
         services_,
         [this] {
@@ -138,6 +146,12 @@ void TMainForm::BuildControls() {
             ProjectRows().ClearRows();
         });
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
+    toolBars_ = std::make_unique<ToolBars>(
+        services_, settings_.ToolBar,
+        ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
+                        menus_->Item(MenuCommand::AplBar), menus_->Item(MenuCommand::KemBar)},
+        editorSettingsWriter_, this);
+    menus_->ShowPictures(toolBars_->ImageList_NmlBar());
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
@@ -145,6 +159,10 @@ void TMainForm::BuildControls() {
     });
     connect(ProjectList, &ProjectListView::Clicked, this, &TMainForm::ProjectListClick);
     connect(ProjectList, &ProjectListView::DoubleClicked, this, &TMainForm::ProjectListDblClick);
+    connect(ProjectList, &ProjectListView::ShownTitleGone, this,
+            [this] { SetStatusPanelText(1, QString()); });
+    connect(&TreeView->Model(), &QAbstractItemModel::rowsRemoved, ProjectList,
+            &ProjectListView::ForgetRemovedFolders);
     connect(ProjectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ProjectListColumnClick);
     connect(&ProjectRows(), &ProjectListController::SelectionChanged, this,
@@ -175,6 +193,7 @@ void TMainForm::ConnectMenus() {
     for (const auto& [command, handler] : handlers) {
         menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
     }
+    ConnectToolBars();
     connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
@@ -227,6 +246,8 @@ void TMainForm::FormCreate() {
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
     MainMenu_EditClick();
+    // 12: the tool bars, where the layout placed them.
+    BuildToolBars();
 }
 
 void TMainForm::ApplyWineSettings() {
@@ -245,13 +266,12 @@ void TMainForm::ApplyWineSettings() {
 void TMainForm::LoadLayout(const IniFile& ini) {
     WindowLayout layout = ReadLayout(ini, TreeView->width() > 0 ? TreeView->width() : 165);
     if (layout.Position) {
-        // "disx" is the top edge and "disy" the left edge; the size is the client area's.
-        move(layout.Position->Left, layout.Position->Top);
-        resize(layout.Position->Width, layout.Position->Height);
+        // "disx" is the frame's top edge and "disy" its left edge; the size is the client
+        // area's.
+        placement_->Apply(*layout.Position, layout.Maximized);
     }
     if (layout.Columns) {
-        ProjectList->setColumnWidth(PathColumn, layout.Columns->Path);
-        ProjectList->setColumnWidth(TitleColumn, layout.Columns->Title);
+        ProjectList->SetColumnWidths(layout.Columns->Path, layout.Columns->Title);
     }
     if (layout.ToolBarPos) {
         ArrangeToolBars(*this, {{NmlBar, layout.ToolBarPos->Nml},
@@ -271,18 +291,24 @@ void TMainForm::LoadLayout(const IniFile& ini) {
             TreeView->ScrollIntoView(folder);
         }
     }
+    if (layout.ExpandedFolders) {
+        TreeView->SetExpandedFolderIndexes(*layout.ExpandedFolders);
+    }
 }
 
 LayoutToSave TMainForm::SaveLayout() const {
     LayoutToSave layout;
-    layout.Window = {pos().y(), pos().x(), width(), height()};
-    layout.Columns = {ProjectList->columnWidth(PathColumn), ProjectList->columnWidth(TitleColumn)};
+    layout.Window = placement_->Normal();
+    layout.Maximized = placement_->Maximised();
+    layout.Columns = {ProjectList->StoredColumnWidth(PathColumn),
+                      ProjectList->StoredColumnWidth(TitleColumn)};
     layout.Bars = {PlaceOf(*this, NmlBar), PlaceOf(*this, AplBar), PlaceOf(*this, KemBar)};
     layout.ListBGColor = FromQColor(ProjectList->palette().color(QPalette::Base));
     layout.ListFont = ProjectList->ListFont().Get();
     int index = tree_.TreeOrderIndex(tree_.Selected());
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
+    layout.ExpandedFolders = TreeView->ExpandedFolderIndexes();
     return layout;
 }
 
@@ -410,7 +436,7 @@ void TMainForm::ApplyDblClickDefault(int action) {
 }
 
 void TMainForm::ProjectListClick() {
-    if (std::optional<QString> title = ProjectList->FocusedTitleLine()) {
+    if (std::optional<QString> title = ProjectList->ClickedTitleLine()) {
         SetStatusPanelText(1, *title);
     }
 }
@@ -527,6 +553,68 @@ void TMainForm::TestPlay() {
 
 void TMainForm::TukuruExecute() {
     launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::ConnectToolBars() {
+    using Handler = void (TMainForm::*)();
+    for (MenuCommand command : {MenuCommand::NmlBar, MenuCommand::AplBar, MenuCommand::KemBar}) {
+        QAction* item = menus_->Item(command);
+        menus_->Connect(command, [this, item] { MainMenu_ToolBar_Click(item); });
+    }
+    const std::pair<StandardButton, Handler> standardButtons[] = {
+        {StandardButton::OpenProjectFolder, &TMainForm::OpenProjectFolder},
+        {StandardButton::RpgSearch, &TMainForm::MainMenu_RPG2000SearchClick},
+        {StandardButton::GameStart, &TMainForm::GameStart},
+        {StandardButton::TestPlay, &TMainForm::TestPlay},
+        {StandardButton::ThukuruExecute, &TMainForm::TukuruExecute},
+        {StandardButton::DeleteListItem, &TMainForm::ListView_Delete},
+    };
+    for (const auto& [button, handler] : standardButtons) {
+        connect(toolBars_->Button(button), &QAction::triggered, this,
+                [this, handler = handler] { (this->*handler)(); });
+    }
+    for (int number = 1; number <= ToolBars::kAplButtonCount; ++number) {
+        QAction* button = toolBars_->AplButton(number);
+        connect(button, &QAction::triggered, this, [this, button] { AplButtonClick(button); });
+    }
+    const std::pair<toolbartargets::CompanionTool, Handler> companionButtons[] = {
+        {toolbartargets::CompanionTool::Pondrel, &TMainForm::Bt_pondrelClick},
+        {toolbartargets::CompanionTool::Harfin, &TMainForm::Bt_harfinClick},
+        {toolbartargets::CompanionTool::Tamok, &TMainForm::Bt_tamokClick},
+        {toolbartargets::CompanionTool::Sorbe, &TMainForm::Bt_sorbeClick},
+    };
+    for (const auto& [tool, handler] : companionButtons) {
+        connect(toolBars_->CompanionButton(tool), &QAction::triggered, this,
+                [this, handler = handler] { (this->*handler)(); });
+    }
+}
+
+void TMainForm::BuildToolBars() {
+    toolBars_->BuildToolBars();
+}
+
+void TMainForm::MainMenu_ToolBar_Click(QAction* item) {
+    toolBars_->MainMenu_ToolBar_Click(item);
+}
+
+void TMainForm::AplButtonClick(QAction* button) {
+    toolBars_->AplButtonClick(button);
+}
+
+void TMainForm::Bt_pondrelClick() {
+    toolBars_->Bt_pondrelClick(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::Bt_harfinClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Harfin);
+}
+
+void TMainForm::Bt_tamokClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Tamok);
+}
+
+void TMainForm::Bt_sorbeClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Sorbe);
 }
 
 int TMainForm::TreeWidth() const {
