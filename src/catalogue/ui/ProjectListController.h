@@ -1,7 +1,9 @@
 #pragma once
 // The project list's rows and selection, and the row operations through which the other
 // commands add entries to and remove entries from the selected folder while keeping the row
-// count equal to the folder's entry count. Selection and focus belong to row positions.
+// count equal to the folder's entry count. Selection and focus belong to row positions; only
+// inserted entries take the selection over. Each operation changes the rows once, however
+// many entries it adds or removes.
 #include <QObject>
 #include <vector>
 
