@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -155,6 +156,17 @@ RunAsOrdinaryUser(const std::function<void(const std::string& userTemp)>& asOthe
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return true;
+}
+
+// Inside a run that root started: the run's TMPDIR, where a step of another user prepared what
+// the test needs. Nullopt when the test runs as an ordinary user from the start, with no other
+// user to play.
+inline std::optional<std::string> OtherUsersFolder() {
+    const char* temp = std::getenv("TMPDIR");
+    if (std::getenv(ordinary_user_detail::kMarkVariable) == nullptr || temp == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(temp);
 }
 
 } // namespace velmora::testing
