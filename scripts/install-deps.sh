@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-run}
 # Games and the editor are Windows programs started through Wine under a Japanese locale.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
+          qt6-svg-dev libqt6svg6 libqt6network6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
           wine wine64 locales)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang

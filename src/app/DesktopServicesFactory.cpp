@@ -4,6 +4,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxShellService.h"
+#include "platform/LinuxTerminationSignals.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
 #include "platform/WineRegistryService.h"
@@ -17,6 +18,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.dialogs = std::make_unique<QtDialogService>();
     services.sound = std::make_unique<QtSoundService>();
     services.icons = std::make_unique<QtIconService>();
+    services.termination = std::make_unique<LinuxTerminationSignals>();
     services.help = std::make_unique<HelpViewerService>();
     services.clipboard = std::make_unique<QtClipboardService>();
     services.wine = std::make_shared<WineEnvironment>();

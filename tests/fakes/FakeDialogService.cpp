@@ -15,7 +15,9 @@ MessageResult FakeDialogService::ShowMessage(QWidget* owner, const QString& text
         messageAnswers.pop_front();
         return answer;
     }
-    return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo)
+               ? MessageResult::No
+               : MessageResult::Ok;
 }
 
 std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QString& title) {
