@@ -154,12 +154,17 @@ bool DataFiles::AfterCatalogueRead(const CatalogueReadResult& result, const QStr
 IniFile DataFiles::ReadSettings() {
     const QString path = SettingsFile();
     IniFile ini(Host(path));
-    if (ini.Loaded() || IsFolder(path)) {
-        return ini; // a folder: the close says it cannot write there
+    if (ini.Loaded()) {
+        return ini;
     }
-    const std::string kept = MoveAside(Host(path), kAsideSuffix);
     QString text =
         QStringLiteral("設定ファイル %1 を読み込めません。\n最初の設定で始めます。").arg(path);
+    if (IsFolder(path)) {
+        // Nothing to keep aside; the close says it cannot write there and offers a way out.
+        dialogs_.ShowMessage(owner_, text, kCaption, MessageIcon::Warning, MessageButtons::Ok);
+        return ini;
+    }
+    const std::string kept = MoveAside(Host(path), kAsideSuffix);
     if (kept.empty()) {
         settingsProtected_ = true;
         text += QStringLiteral("\n終了するときも、このファイルは上書きしません。");

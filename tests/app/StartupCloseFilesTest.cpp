@@ -254,6 +254,17 @@ TEST_F(StartupFiles, SettingsFileThatIsAPipeOrADeviceNeitherHangsNorIsReplaced) 
     EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
 
+TEST_F(StartupFiles, FolderInPlaceOfTheSettingsFileIsToldOfAtStart) {
+    fs::create_directory(Settings());
+    TMainForm form(fakes->services);
+    EXPECT_EQ(Texts(),
+              (std::vector<QString>{
+                  QStringLiteral("設定ファイル %1 を読み込めません。\n最初の設定で始めます。")
+                      .arg(Q(Settings())),
+              }));
+    EXPECT_TRUE(fs::is_directory(Settings()));
+}
+
 TEST_F(StartupFiles, FailedCloseAsksToQuitWithoutSavingOrToSaveElsewhere) {
     // Neither folder can take the files, or a folder stands where a file should: every close
     // showed its error and the window could never be closed.
