@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fakes/FakeDialogService.h"
 #include "fakes/FakePlatformServices.h"
@@ -57,11 +58,24 @@ public:
     int beeps = 0;
 };
 
+// Each picture a plain swatch of its own colour (the program's icon red, the closed folder
+// yellow, the open folder green, a web address cyan, a document magenta, an executable's own
+// icon blue, the generic document grey), so that a test tells by colour which one it got.
 class FakeIconService : public IconService {
 public:
     QIcon ApplicationIcon() override;
     QIcon ClosedFolderIcon() override;
     QIcon OpenFolderIcon() override;
+    QIcon WebAddressIcon() override;
+    QIcon DocumentIcon(const QString& hostPath) override;
+    QIcon ExecutableIcon(const QString& hostPath) override;
+    QIcon GenericDocumentIcon() override;
+
+    // false: executables hold no icon of their own.
+    bool executablesHaveIcons = true;
+    // The host paths asked about, in order.
+    std::vector<QString> documentsAsked;
+    std::vector<QString> executablesAsked;
 };
 
 struct FakeServices {
@@ -76,6 +90,7 @@ struct FakeServices {
     FakeClipboardService* clipboard;
     FakeRegistryService* registry;
     FakeHelpService* help;
+    FakeIconService* icons;
     FakeTerminationRequests* termination;
 };
 
