@@ -396,18 +396,22 @@ void TMainForm::ReleaseInstanceLock() {
 }
 
 void TMainForm::BringToFront() {
-    // Asked by a second instance. A modal dialog that is open is what the user must answer.
-    if (isMinimized()) {
-        showNormal();
-    } else {
-        show();
-    }
+    // Asked by a second instance. A modal dialog that is open is what the user must answer;
+    // a window not shown yet is still starting (its start-up messages may be open) and is
+    // shown by the program entry.
     QWidget* front = QApplication::activeModalWidget();
-    if (front == nullptr) {
-        front = this;
+    if (isVisible()) {
+        if (isMinimized()) {
+            showNormal();
+        }
+        if (front == nullptr) {
+            front = this;
+        }
     }
-    front->raise();
-    front->activateWindow();
+    if (front != nullptr) {
+        front->raise();
+        front->activateWindow();
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
