@@ -22,7 +22,10 @@ for SIG in TERM HUP; do
     e2e_launch "$APP/velmora"
     PID=$LAST_PID
     W=$(e2e_wait_window Velmora)
-    # すべて選択, アイテムを削除, and yes to the question.
+    # Into the list (Del in the tree deletes its folder), then すべて選択, アイテムを削除, and
+    # yes to the question.
+    xdotool mousemove --window "$W" 400 200 click 1
+    sleep 0.3
     e2e_keys "$W" ctrl+a Delete
     BOX=$(e2e_wait_window "確認")
     e2e_keys "$BOX" Return
