@@ -44,7 +44,7 @@ std::string Shown(QFileDialog& dialog, const std::string& expected) {
         shown.sort();
         return Text(shown);
     };
-    QTest::qWaitFor([&] { return names() == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return names() == expected; }, 5000);
     return names();
 }
 
