@@ -17,6 +17,7 @@
 #include "about/ModalRunner.h"
 #include "about/ui/ContextHelp.h"
 #include "launch/FakeWinePrefix.h"
+#include "support/DialogFrame.h"
 #include "support/MainFormHarness.h"
 
 using namespace velmora;
@@ -310,8 +311,7 @@ TEST_F(CustomizeFormTest, OkIsRefusedForATextCp932CannotHoldAndBytesLeftAloneSur
 TEST_F(CustomizeFormTest, FixedDialogThatAlwaysOpensOnItsFirstPage) {
     TCustomizeForm form(fakes.services);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("カスタマイズ"));
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    ExpectOneSizeWithoutMaximise(form);
     ASSERT_EQ(form.PageControl->count(), 3);
     EXPECT_EQ(form.PageControl->tabText(0), QStringLiteral("ツールバー設定(&T)"));
     EXPECT_EQ(form.PageControl->tabText(1), QStringLiteral("アプリケーションバー(&A)"));
@@ -332,10 +332,6 @@ TEST_F(CustomizeFormTest, FixedDialogThatAlwaysOpensOnItsFirstPage) {
         RunModal([&] { return form.EditToolBars(param) ? 1 : 0; },
                  [&] {
                      EXPECT_EQ(form.PageControl->currentIndex(), 0);
-                     const QSize size = form.size();
-                     form.resize(size + QSize(80, 80));
-                     QApplication::processEvents();
-                     EXPECT_EQ(form.size(), size);
                      form.PageControl->setCurrentIndex(2);
                      // Enter in an edit is OK.
                      form.Ed_pondrel->setFocus();

@@ -13,6 +13,7 @@
 
 #include "about/ui/ContextHelp.h"
 #include "common/PathText.h"
+#include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "launch/ToolBarTargets.h"
@@ -73,9 +74,6 @@ TCustomizeForm::TCustomizeForm(Services& services, QWidget* parent)
     setObjectName(QStringLiteral("CustomizeForm"));
     setWindowTitle(QStringLiteral("カスタマイズ"));
     setFont(JapaneseGothicFont(9));
-    // A fixed dialog border: no maximise button, no resizing.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     PageControl = Named(new QTabWidget(this), "PageControl");
     // Every tab in full view: the dialog grows to hold them rather than scrolling them.
@@ -97,7 +95,8 @@ TCustomizeForm::TCustomizeForm(Services& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A fixed dialog border: no maximise button, no resizing.
+    MakeFixedSize(*this);
 
     // The Tab key: the tabs, the page in view, then the three buttons; on the application
     // bar's page row by row (check box, edit, button). Qt passes over the other pages.
