@@ -37,6 +37,7 @@
 #include "search/ui/TSearchDlg.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/QtColour.h"
+#include "settings/ui/TCustomizeForm.h"
 
 namespace velmora {
 namespace {
@@ -194,6 +195,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
         {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
         {MenuCommand::About, &TMainForm::AboutSoftware},
     };
@@ -634,6 +636,14 @@ void TMainForm::ConnectToolBars() {
 
 void TMainForm::BuildToolBars() {
     toolBars_->BuildToolBars();
+}
+
+void TMainForm::MainMenu_Customize() {
+    toolBars_->StoreBarVisibility();
+    TCustomizeForm form(services_, this);
+    if (form.EditToolBars(settings_.ToolBar)) {
+        BuildToolBars();
+    }
 }
 
 void TMainForm::MainMenu_ToolBar_Click(QAction* item) {

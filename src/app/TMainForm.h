@@ -91,6 +91,9 @@ public:
     // The tool bars: built from the record's tool-bar part at start-up and after the
     // customisation dialog's OK; the handlers of their buttons and View-menu items.
     void BuildToolBars();
+    // カスタマイズ(&C)...: the bars' visibility into the record, the customisation dialog on
+    // the record's tool-bar part, and the bars built anew after its OK.
+    void MainMenu_Customize();
     void MainMenu_ToolBar_Click(QAction* item);
     void AplButtonClick(QAction* button);
     void Bt_pondrelClick();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/OpenFileRequest.h"
+
 class QWidget;
 
 namespace velmora {
@@ -20,6 +22,10 @@ public:
     virtual ~DialogService() = default;
     virtual MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
+    // An open-file dialog as the request describes it; the chosen file's host path, or
+    // nullopt when the user cancels.
+    virtual std::optional<QString> ChooseOpenFile(QWidget* owner,
+                                                  const OpenFileRequest& request) = 0;
     // The system folder browser; nullopt when the user cancels.
     virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
     // An open-file dialog; nullopt when the user cancels.

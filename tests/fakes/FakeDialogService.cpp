@@ -30,6 +30,16 @@ std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QStrin
     return answer;
 }
 
+std::optional<QString> FakeDialogService::ChooseOpenFile(QWidget*, const OpenFileRequest& request) {
+    openFileRequests.push_back(request);
+    if (fileAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& title,
                                                      const QString&) {
     fileTitles.push_back(title);
