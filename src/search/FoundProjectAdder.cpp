@@ -33,6 +33,7 @@ int FoundProjectAdder::AddFoundProjects(const std::vector<TitledProject>& projec
     if (accepted.empty()) {
         return 0;
     }
+    // Empty when no folder is selected: nothing is added then.
     std::vector<TCustomItem*> entries =
         target_.AppendListEntries(static_cast<int>(accepted.size()));
     for (size_t i = 0; i < entries.size() && i < accepted.size(); ++i) {

@@ -15,8 +15,10 @@ public:
     // Field 0 (the project folder path, CP932) of the entry shown in a row.
     virtual std::string RowPath(int row) = 0;
     // `count` new entries with no fields at the end, in order, and as many more rows, which
-    // the list takes in at once rather than row by row.
+    // the list takes in at once rather than row by row; none when no folder is selected.
     virtual std::vector<TCustomItem*> AppendListEntries(int count) = 0;
+    // False when no folder is selected, so that there is nowhere to add to.
+    virtual bool HasFolder() { return true; }
 };
 
 } // namespace velmora

@@ -30,6 +30,7 @@ public:
     TCustomItem* AppendListEntry();
     // `count` new entries with no fields at the end, in order; the rows follow as one change.
     std::vector<TCustomItem*> AppendListEntries(int count) override;
+    bool HasFolder() override { return SelectedItems() != nullptr; }
     // `count` new entries with no fields, in order, directly after the entry of the first
     // selected row, or at the end when no row is selected; the rows follow as one change.
     // Afterwards the new rows are the selected ones, with the focus on the first of them.
