@@ -1,7 +1,7 @@
 /* A Windows program that reads what another program copied: the block of the registered
  * clipboard format "Velmora ItemData", byte for byte as the clipboard holds it, into item.bin
  * beside itself, and the Unicode text (UTF-16, without its terminating NUL) into text.bin.
- * It waits up to 30 seconds for the format to be offered. */
+ * It tries for up to 30 seconds, until the format is offered and its data arrive. */
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
@@ -37,18 +37,23 @@ int main(void) {
     if (format == 0) {
         return 3;
     }
-    for (int tries = 0; tries < 300; ++tries, Sleep(100)) {
+    /* Until the format is offered and its data arrives; Wine fetches it from the owner. */
+    int result = 7;
+    for (int tries = 0; tries < 300 && result != 0; ++tries) {
+        if (tries > 0) {
+            Sleep(100);
+        }
         if (!IsClipboardFormatAvailable(format) || !OpenClipboard(NULL)) {
             continue;
         }
-        int result = 4;
+        result = 4;
         HANDLE block = GetClipboardData(format);
         void* data = block != NULL ? GlobalLock(block) : NULL;
         if (data != NULL) {
             result = WriteBeside("item.bin", data, (DWORD)GlobalSize(block)) ? 0 : 5;
             GlobalUnlock(block);
         }
-        HANDLE text = GetClipboardData(CF_UNICODETEXT);
+        HANDLE text = result == 0 ? GetClipboardData(CF_UNICODETEXT) : NULL;
         const wchar_t* units = text != NULL ? (const wchar_t*)GlobalLock(text) : NULL;
         if (result == 0) {
             DWORD size = units != NULL ? (DWORD)(wcslen(units) * sizeof(wchar_t)) : 0;
@@ -58,7 +63,6 @@ int main(void) {
             GlobalUnlock(text);
         }
         CloseClipboard();
-        return result;
     }
-    return 7;
+    return result;
 }

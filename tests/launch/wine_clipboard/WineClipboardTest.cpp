@@ -157,8 +157,21 @@ TEST_F(WineClipboardTest, AWindowsProgramReadsTheCopiedEntries) {
 
     QProcess reader;
     Start(reader, QStringLiteral("ClipboardReader"));
-    ASSERT_TRUE(WaitUntil([&] { return reader.state() == QProcess::NotRunning; }, 120000));
+    // Wine's clipboard manager starts with the reader and can miss a copy made while it starts
+    // (seen about one run in ten): the same copy, made again now and then, reaches it anyway.
+    QElapsedTimer sinceCopy;
+    sinceCopy.start();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (sinceCopy.elapsed() > 4000) {
+                transfer->ListView_Copy();
+                sinceCopy.restart();
+            }
+            return reader.state() == QProcess::NotRunning;
+        },
+        120000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAll().toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
 
     QFile item(root + QStringLiteral("item.bin"));
     ASSERT_TRUE(item.open(QIODevice::ReadOnly));
@@ -180,8 +193,23 @@ TEST_F(WineClipboardTest, EntriesAWindowsProgramCopiedArePasted) {
 
     QProcess writer;
     Start(writer, QStringLiteral("ClipboardWriter"));
-    EXPECT_TRUE(WaitUntil([&] { return transfer->CanPaste(); }, 120000))
+    // While Wine takes the selection over, a request may still come back empty for a moment
+    // (seen about one run in seven); by the time a user pastes, the block itself is served.
+    QByteArray served;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (!transfer->CanPaste()) {
+                return false;
+            }
+            served = clipboard->Data(itemData).value_or(QByteArray());
+            return !served.isEmpty();
+        },
+        120000))
         << writer.readAll().toStdString();
+    // Byte for byte as the writer copied it, its NUL included.
+    const std::string block = Cp932Text("C:\\Games\\表\\勇者\\") + '\x1C' +
+                              Cp932Text("勇者の冒険") + "\nZ:\\home\\beta\\\x1C" + "Beta\n" + '\0';
+    EXPECT_EQ(served, Bytes(block));
     transfer->ListView_Paste();
 
     EXPECT_TRUE(dialogs.messages.empty());
