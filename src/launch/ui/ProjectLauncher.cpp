@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/CodePage.h"
+#include "common/HostPath.h"
 #include "common/PathText.h"
 #include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
@@ -81,7 +82,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
     const std::string settingsFile = editor.SettingsFilePath();
     auto hostSettingsFile = pathtext::IsDosForm(settingsFile)
                                 ? services_.wine->HostPathOf(settingsFile)
-                                : codepage::Cp932ToUtf8(settingsFile);
+                                : hostpath::HostPathOf(settingsFile);
     if (!hostSettingsFile) {
         ShowError(settingsFile +
                   Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
