@@ -13,6 +13,7 @@
 #include <linux/openat2.h>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -120,8 +121,7 @@ struct DeviceNodes {
         struct statfs fs {};
         if (stat("/dev/null", &node) == 0 && S_ISCHR(node.st_mode) && stat("/", &root) == 0 &&
             statfs("/dev/null", &fs) == 0 &&
-            (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) &&
-            node.st_dev != root.st_dev) {
+            (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) && node.st_dev != root.st_dev) {
             device = node.st_dev;
             known = true;
         }
@@ -354,7 +354,23 @@ void ListFolder(int fd, Listing& listing, const WalkRules& rules) {
         }
     }
     if (needsLook) {
-        const hostpath::FolderEntries siblings = hostpath::FolderEntries::Read(fd);
+        // Every entry counts, files too: read the folder again through the same descriptor,
+        // so that a shortage of descriptors cannot leave out a sibling.
+        std::vector<std::string> names;
+        if (lseek(fd, 0, SEEK_SET) == 0) {
+            for (ssize_t got; (got = getdents64(fd, buffer, sizeof buffer)) > 0 ||
+                              (got < 0 && errno == EINTR);) {
+                for (ssize_t offset = 0; offset < got;) {
+                    auto* entry = reinterpret_cast<struct dirent64*>(buffer + offset);
+                    offset += entry->d_reclen;
+                    std::string_view name = entry->d_name;
+                    if (name != "." && name != "..") {
+                        names.emplace_back(name);
+                    }
+                }
+            }
+        }
+        const hostpath::FolderEntries siblings(std::move(names));
         for (SubFolder& sub : listing.subFolders) {
             if (sub.representable && !IsAscii(sub.hostName) &&
                 !codepage::Utf8ToCp932(sub.hostName) &&
@@ -407,9 +423,9 @@ void ReadListing(Listing& listing, WalkRules& rules) {
 }
 
 // A listing that failed for want of descriptors or memory: the helpers' own descriptors may
-// be back soon, so it is read again a few times on the walking thread.
-// The time the walk waits for that in all, so that a process that keeps its descriptors
-// does not hold up the walk for every folder.
+// be back soon, so it is read again a few times on the walking thread. The waits of a whole
+// walk are bounded, so that a process that keeps its descriptors does not hold up every
+// folder.
 void ReadAgainAfterShortage(Listing& listing, WalkRules& rules) {
     for (int wait = 1; IsShortage(listing.error) && listing.base && wait <= 64 &&
                        rules.patienceMilliseconds >= wait;
@@ -622,7 +638,8 @@ SearchEnd SearchWalk::Run(const std::string& hostStartFolder) {
     auto startHandle = std::make_shared<FolderHandle>(startFd, nullptr);
     auto start = std::make_shared<Listing>();
     struct stat info {};
-    if (fstat(startFd, &info) != 0 || IsVirtualFileSystem(startFd, info.st_dev, rules.deviceNodes)) {
+    if (fstat(startFd, &info) != 0 ||
+        IsVirtualFileSystem(startFd, info.st_dev, rules.deviceNodes)) {
         return SearchEnd::StartFolderUnusable;
     }
     start->device = info.st_dev;
@@ -683,8 +700,7 @@ SearchEnd SearchWalk::Run(const std::string& hostStartFolder) {
                 }
                 continue; // no access, or gone
             }
-            if (child->virtualFileSystem ||
-                !entered.emplace(child->device, child->inode).second) {
+            if (child->virtualFileSystem || !entered.emplace(child->device, child->inode).second) {
                 continue; // the kernel's state, or a real folder the walk has entered already
             }
             std::string hostPath = frame.hostPath + name.hostName + '/';

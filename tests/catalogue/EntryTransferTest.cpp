@@ -172,10 +172,8 @@ TEST_F(EntryTransferFixture, PasteTakesForeignLinesAsTheyCome) {
     OfferItemData("a\x1C"
                   "c\n\nno separator\rafter\0ignored\n"s);
     transfer->ListView_Paste();
-    EXPECT_EQ(Entries(first), (std::vector<Fields>{{"a", "c"},
-                                                   {"", ""},
-                                                   {"", "no separator"},
-                                                   {"", "after"}}));
+    EXPECT_EQ(Entries(first),
+              (std::vector<Fields>{{"a", "c"}, {"", ""}, {"", "no separator"}, {"", "after"}}));
     ExpectRowsMatch(first);
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -215,7 +213,9 @@ TEST_F(EntryTransferFixture, CopyAndPasteGiveBackEveryEntryThatCanBeStored) {
         {"/\x95\x5C/", "\x95\x5C\\"},          // 表, whose second byte is a backslash
         {"/t\tb/", "x\x0By\x7F\x01=\x81\xAC"}, // other control bytes, 〓
         {"C:\\G\\\xB6\xDE\\", " lead and trail blanks "},
-        {"/a\x1F" "b/", "\x1B[0m"},
+        {"/a\x1F"
+         "b/",
+         "\x1B[0m"},
     };
     Fill(first, entries);
     Show(first);

@@ -32,11 +32,15 @@ const OneWay kOneWay[] = {
 
 TEST(HostPath, MatchAmongAFoldersEntries) {
     const hostpath::FolderEntries entries({
-        "夢〜物語",             // its bytes read back as 夢～物語, which is not here
-        "夢〜", "夢～",         // the second is the plain decoding of the first's bytes
-        "〜−", "～−",           // both have the bytes of ～－, which is not here
-        "rpg_rt.Exe", "RPG_RT.EXE", // two spellings in another letter case
-        "a¥b", "a‾b",
+        "夢〜物語", // its bytes read back as 夢～物語, which is not here
+        "夢〜",
+        "夢～", // the second is the plain decoding of the first's bytes
+        "〜−",
+        "～−", // both have the bytes of ～－, which is not here
+        "rpg_rt.Exe",
+        "RPG_RT.EXE", // two spellings in another letter case
+        "a¥b",
+        "a‾b",
         "表",
     });
     struct Case {

@@ -145,10 +145,10 @@ TEST(SearchWalk, LinksBelowTheStartFolderAreNotFollowed) {
     outside.Project("elsewhere");
     TempFolder tree;
     tree.Project("a");
-    tree.Link("a/up", "..");      // back to the start folder
-    tree.Link("a/self", ".");     // a folder inside itself
-    tree.Link("link_to_a", "a");  // a second way to the same folder
-    tree.Link("root", "/");       // the whole disk, and /proc through it
+    tree.Link("a/up", "..");     // back to the start folder
+    tree.Link("a/self", ".");    // a folder inside itself
+    tree.Link("link_to_a", "a"); // a second way to the same folder
+    tree.Link("root", "/");      // the whole disk, and /proc through it
     tree.Folder("cycle/one/two");
     tree.Link("cycle/one/two/again", tree.Path("cycle"));
     tree.Project("b");
@@ -220,15 +220,14 @@ TEST(SearchWalk, KernelFileSystemsBelowTheStartFolderAreNeverEntered) {
         const gid_t gid = getgid();
         auto write = [](const char* file, const std::string& text) {
             int fd = open(file, O_WRONLY | O_CLOEXEC);
-            bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) ==
-                                     static_cast<ssize_t>(text.size());
+            bool ok = fd >= 0 &&
+                      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
             if (fd >= 0) {
                 close(fd);
             }
             return ok;
         };
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
-            !write("/proc/self/setgroups", "deny") ||
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !write("/proc/self/setgroups", "deny") ||
             !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
             !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") ||
             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -236,8 +235,8 @@ TEST(SearchWalk, KernelFileSystemsBelowTheStartFolderAreNeverEntered) {
         }
         for (const char* name : {"proc", "sys", "dev"}) {
             const std::string target = tree.Path(std::string("a/") + name);
-            if (mount((std::string("/") + name).c_str(), target.c_str(), nullptr,
-                      MS_BIND | MS_REC, nullptr) != 0) {
+            if (mount((std::string("/") + name).c_str(), target.c_str(), nullptr, MS_BIND | MS_REC,
+                      nullptr) != 0) {
                 _exit(77);
             }
         }
@@ -311,7 +310,7 @@ TEST(SearchWalk, OneWayNamesAreStoredWhenTheyLeadBack) {
     const Case cases[] = {
         {"x\u301Cy", "x\x81\x60y"}, {"x\u2014y", "x\x81\x5Cy"}, {"x\u2016y", "x\x81\x61y"},
         {"x\u2212y", "x\x81\x7Cy"}, {"x\u00A2y", "x\x81\x91y"}, {"x\u00A3y", "x\x81\x92y"},
-        {"x\u00ACy", "x\x81\xCAy"}, {"x\u00A5y", std::nullopt},   {"x\u203Ey", std::nullopt},
+        {"x\u00ACy", "x\x81\xCAy"}, {"x\u00A5y", std::nullopt}, {"x\u203Ey", std::nullopt},
     };
     TempFolder tree;
     std::vector<std::string> expected;

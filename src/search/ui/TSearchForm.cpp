@@ -10,8 +10,8 @@
 
 #include "about/ui/ContextHelp.h"
 #include "common/CodePage.h"
-#include "common/ui/JapaneseFont.h"
 #include "common/HostPath.h"
+#include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "platform/Services.h"
 
