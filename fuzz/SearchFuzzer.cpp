@@ -24,18 +24,24 @@
 
 namespace {
 
-const std::string& Root() {
-    static const std::string root = [] {
+// A folder of the input's own, removed with what the input made in it.
+class InputFolder {
+public:
+    InputFolder() {
         std::string pattern = "/tmp/velmora-search-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        // Each input removes what it made; the folder itself goes when the fuzzer ends.
-        std::atexit([] { rmdir(Root().c_str()); });
-        return pattern;
-    }();
-    return root;
-}
+        path_ = pattern;
+    }
+    ~InputFolder() { rmdir(path_.c_str()); }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 bool UsableName(std::string_view name) {
     return !name.empty() && name.size() <= 200 && name != "." && name != ".." &&
@@ -76,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!UsableName(name)) {
         return 0;
     }
-    const std::string project = Root() + "/" + std::string(name);
+    const InputFolder root;
+    const std::string project = root.Path() + "/" + std::string(name);
     if (mkdir(project.c_str(), 0755) != 0) {
         return 0;
     }
@@ -84,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(project + "/RPG_RT.ini", ini);
     std::string beside;
     if (UsableName(other) && other != name) {
-        beside = Root() + "/" + std::string(other);
+        beside = root.Path() + "/" + std::string(other);
         if (other.front() == 'f') {
             Write(beside, "");
         } else if (mkdir(beside.c_str(), 0755) != 0) {
@@ -103,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         found.push_back(project);
         adder.AddFoundProject(project.path, velmora::ReadProjectTitle(project.hostPath));
     };
-    if (walk.Run(Root()) != velmora::SearchEnd::Completed) {
+    if (walk.Run(root.Path()) != velmora::SearchEnd::Completed) {
         std::abort();
     }
     for (const velmora::FoundProject& project : found) {
