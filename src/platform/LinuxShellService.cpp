@@ -11,6 +11,7 @@
 #include "common/HostPath.h"
 #include "common/PathText.h"
 #include "launch/CommandLine.h"
+#include "platform/HostPaths.h"
 
 namespace velmora {
 namespace {
@@ -54,10 +55,7 @@ LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine
 std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
     // Both ways find a folder whose name the catalogue holds in another letter case or in its
     // one-way CP932 form, as the Windows shell finds "RPG_RT.EXE" when asked for "RPG_RT.exe".
-    if (pathtext::IsDosForm(path)) {
-        return wine_->HostPathOf(path);
-    }
-    return hostpath::HostPathOf(path);
+    return HostPathOf(path, wine_.get());
 }
 
 bool LinuxShellService::Execute(const std::string& file, const std::string& parameters,

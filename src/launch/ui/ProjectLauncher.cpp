@@ -3,11 +3,11 @@
 #include <QString>
 
 #include "common/CodePage.h"
-#include "common/HostPath.h"
 #include "common/PathText.h"
 #include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
+#include "platform/HostPaths.h"
 
 namespace velmora {
 
@@ -80,9 +80,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
     }
 
     const std::string settingsFile = editor.SettingsFilePath();
-    auto hostSettingsFile = pathtext::IsDosForm(settingsFile)
-                                ? services_.wine->HostPathOf(settingsFile)
-                                : hostpath::HostPathOf(settingsFile);
+    auto hostSettingsFile = HostPathOf(settingsFile, services_.wine.get());
     if (!hostSettingsFile) {
         ShowError(settingsFile +
                   Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
