@@ -100,6 +100,20 @@ TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
     EXPECT_TRUE(fakes.dialogs->messages.empty());
 }
 
+// A Wine prefix's dosdevices/z: leads to "/", and through it to /proc: the search stays in
+// its tree and finds each project once, under the path of the tree.
+TEST_F(SearchDlgTest, LinksToTheRootAndCyclesBelowTheStartFolderAreNotFollowed) {
+    TempFolder tree;
+    tree.Project("drive_c/Games/Hero");
+    tree.Folder("dosdevices");
+    tree.Link("dosdevices/c:", "../drive_c");
+    tree.Link("dosdevices/z:", "/");
+    tree.Link("drive_c/Games/Hero/loop", tree.Path("drive_c"));
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("drive_c/Games/Hero/")});
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
 TEST_F(SearchDlgTest, StartFoldersThatFindNothing) {
     TempFolder tree;
     tree.Project("p");
