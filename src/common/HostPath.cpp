@@ -224,7 +224,11 @@ std::optional<std::string> HostPathBelow(std::string_view hostFolder, std::strin
         if (plainParts[i] != "." && plainParts[i] != ".." && !Exists(next)) {
             std::optional<std::string> found = FindEntryInFolder(resolved, parts[i]);
             if (!found) {
-                return finish(plainPath);
+                // Found as far as it exists; the rest as written, naming nothing.
+                for (size_t rest = i; rest < parts.size(); ++rest) {
+                    resolved = Join(resolved, plainParts[rest]);
+                }
+                return finish(resolved);
             }
             next = Join(resolved, *found);
         }

@@ -47,9 +47,10 @@ std::optional<std::string> FindEntry(int folderDescriptor, std::string_view cp93
 int OpenFolder(const std::string& hostPath);
 
 // A CP932 path in POSIX form, or relative to the current folder, as a host path. A component
-// that does not exist under its plain decoding is looked for with FindEntry. When a component
-// is not found either way, the plain decoding of the whole text (which names nothing).
-// nullopt only for a text that is not valid CP932.
+// that does not exist under its plain decoding is looked for with FindEntry. From a component
+// that is not found either way on, the plain decoding (which names nothing), so that the
+// folders before it are still their real selves. nullopt only for a text that is not valid
+// CP932.
 std::optional<std::string> HostPathOf(std::string_view cp932Path);
 
 // As HostPathOf for a CP932 text below a host folder: the part of a DOS-form path after its

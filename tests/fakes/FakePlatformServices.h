@@ -15,8 +15,11 @@ struct ShellCall {
     std::string file;
     std::string parameters;
     std::string workingFolder;
+    bool folderOnly = false; // asked through OpenFolder
 };
 
+// Records every start; `result` (or `succeed` for Execute) says how it goes, and the handlers
+// of the early-end report are kept so that a test can play a program that ends at once.
 class FakeShellService : public ShellService {
 public:
     bool Execute(const std::string& file, const std::string& parameters,
@@ -24,8 +27,21 @@ public:
         calls.push_back({file, parameters, workingFolder});
         return succeed;
     }
+    StartResult Start(const std::string& file, const std::string& parameters,
+                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override {
+        calls.push_back({file, parameters, workingFolder});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        return result;
+    }
+    StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override {
+        calls.push_back({folder, {}, {}, true});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        return result;
+    }
     std::vector<ShellCall> calls;
+    std::vector<EarlyEndHandler> earlyEndHandlers;
     bool succeed = true;
+    StartResult result{StartResult::Status::Started, {}};
 };
 
 // An in-memory clipboard; `available` false plays a clipboard that another program holds.

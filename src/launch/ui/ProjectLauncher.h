@@ -2,8 +2,10 @@
 // The four launch commands of the project list: open the project's folder, play the game,
 // test-play it, open it in the RPG Maker 2000 editor. Owned by the main window, which hands
 // in the list's state at each call; every start goes to the shell service, which returns at
-// once, and nothing started is waited for or reported on.
+// once. A start that cannot begin is told at once; one that ends within its first seconds
+// with a failure status is told when the shell reports it, while the window goes on.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
@@ -35,11 +37,24 @@ public:
 
 private:
     void ShowError(const std::string& cp932Text);
+    // What a start is, for its reports: the command's caption, the program (or folder) and the
+    // folder that holds it, as the catalogue writes them (CP932).
+    struct StartTarget {
+        const char* caption; // UTF-8
+        std::string program;
+        std::string folder;
+        bool windowsProgram;
+    };
+    EarlyEndHandler EarlyEndReport(const StartTarget& target);
+    void ReportStart(const StartTarget& target, const StartResult& result);
+    void StartAndReport(const StartTarget& target, const std::string& parameters);
 
     Services& services_;
     std::function<LaunchSettings()> settings_;
     EditorSettingsWriter& editorSettings_;
     QWidget* owner_;
+    // A report that arrives after we are gone is dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace velmora
