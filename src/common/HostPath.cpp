@@ -146,6 +146,15 @@ std::optional<std::string> FolderEntries::Match(std::string_view cp932Name) cons
     return std::nullopt;
 }
 
+std::vector<std::string> FolderEntries::Names() const {
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
 std::optional<std::string> FindEntry(int folderDescriptor, std::string_view cp932Name) {
     std::optional<std::string> plain = codepage::Cp932ToUtf8(cp932Name);
     if (!plain) {
@@ -242,6 +251,51 @@ std::optional<std::string> HostPathOf(std::string_view cp932Path) {
         return HostPathBelow("/", cp932Path.substr(1), false);
     }
     return HostPathBelow("", cp932Path, false);
+}
+
+std::string WithLetterCaseOnDisk(std::string_view hostPath) {
+    const std::string path(hostPath);
+    if (path.empty() || path.front() != '/' || Exists(path)) {
+        return path;
+    }
+    std::string resolved = "/";
+    size_t start = 1;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        std::string next = Join(resolved, part);
+        if (!Exists(next)) {
+            const int fd = OpenFolder(resolved);
+            if (fd < 0) {
+                return path;
+            }
+            // Byte by byte: bytes of UTF-8 characters beyond ASCII are never folded.
+            std::optional<std::string> twin;
+            for (const std::string& entry : FolderEntries::Read(fd).Names()) {
+                if (asciicase::Equal(entry, part)) {
+                    twin = entry; // the names come in byte order
+                    break;
+                }
+            }
+            close(fd);
+            if (!twin) {
+                return path;
+            }
+            next = Join(resolved, *twin);
+        }
+        resolved = std::move(next);
+    }
+    if (path.back() == '/' && resolved.back() != '/') {
+        resolved.push_back('/');
+    }
+    return resolved;
 }
 
 std::optional<std::string> CatalogueTextOf(std::string_view hostPath) {

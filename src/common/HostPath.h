@@ -29,6 +29,8 @@ public:
     // nullopt when none matches, when two entries share the bytes in step 2, or when the name
     // is not valid CP932.
     std::optional<std::string> Match(std::string_view cp932Name) const;
+    // The names in byte order.
+    std::vector<std::string> Names() const;
 
 private:
     struct Entry {
@@ -58,6 +60,13 @@ std::optional<std::string> HostPathOf(std::string_view cp932Path);
 // byte of a double-byte character). A trailing separator gives a trailing '/'.
 std::optional<std::string> HostPathBelow(std::string_view hostFolder, std::string_view cp932Rest,
                                          bool dosSeparators);
+
+// An absolute host path (UTF-8) as it exists on disk when components of it exist only in
+// another ASCII letter case (a file name a settings file gives, matched as Windows matches
+// it): each missing component becomes the first entry of its folder, in byte order, equal to
+// it apart from ASCII case. Unchanged when some component has no such entry, or for a
+// relative path.
+std::string WithLetterCaseOnDisk(std::string_view hostPath);
 
 // The catalogue text (CP932) of an existing absolute host path: each component in its strict
 // form, or in its one-way form when FindEntry in its parent finds that component again.

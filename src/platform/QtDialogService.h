@@ -9,6 +9,8 @@ public:
     MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
+    // In QtOpenFileDialog.cpp.
+    std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
                                       const QString& filter) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;

@@ -12,6 +12,7 @@
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
+#include "platform/TerminationRequests.h"
 #include "platform/WineEnvironment.h"
 
 namespace velmora {
@@ -26,6 +27,7 @@ struct Services {
     std::unique_ptr<HelpService> help;
     std::unique_ptr<SoundService> sound;
     std::unique_ptr<IconService> icons;
+    std::unique_ptr<TerminationRequests> termination;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
 };

@@ -95,6 +95,14 @@ TEST(HostPath, StoredPathsFindTheirFolders) {
     tree.Folder("Games/表/HERO");
     EXPECT_EQ(hostpath::HostPathBelow(root, "\\games\\" + Cp932Text("表") + "\\hero", true),
               root + "/Games/表/HERO");
+    // A host path as a settings file spells it: only ASCII letters are folded.
+    tree.File("Games/表/HERO/RPG_RT.EXE");
+    tree.Folder("Ｈｅｒｏ");
+    EXPECT_EQ(hostpath::WithLetterCaseOnDisk(root + "/games/表/hero/rpg_rt.exe"),
+              root + "/Games/表/HERO/RPG_RT.EXE");
+    EXPECT_EQ(hostpath::WithLetterCaseOnDisk(root + "/games/表/"), root + "/Games/表/");
+    EXPECT_EQ(hostpath::WithLetterCaseOnDisk(root + "/ｈｅｒｏ"), root + "/ｈｅｒｏ");
+    EXPECT_EQ(hostpath::WithLetterCaseOnDisk(root + "/games/gone/x"), root + "/games/gone/x");
     // What is not there at all comes back as written, naming nothing.
     EXPECT_EQ(hostpath::HostPathOf(root + "/gone/" + Cp932Text("夢～物語")),
               root + "/gone/夢～物語");

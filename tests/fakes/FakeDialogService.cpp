@@ -15,7 +15,9 @@ MessageResult FakeDialogService::ShowMessage(QWidget* owner, const QString& text
         messageAnswers.pop_front();
         return answer;
     }
-    return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo)
+               ? MessageResult::No
+               : MessageResult::Ok;
 }
 
 std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QString& title) {
@@ -25,6 +27,16 @@ std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QStrin
     }
     auto answer = folderAnswers.front();
     folderAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDialogService::ChooseOpenFile(QWidget*, const OpenFileRequest& request) {
+    openFileRequests.push_back(request);
+    if (fileAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
     return answer;
 }
 

@@ -23,6 +23,7 @@ public:
     MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
+    std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
                                       const QString& filter) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
@@ -36,6 +37,8 @@ public:
     std::function<void(const RecordedMessage&)> onMessage;
 
     std::vector<RecordedMessage> messages;
+    // Each open-file request as it was made; answered from fileAnswers as ChooseFile is.
+    std::vector<OpenFileRequest> openFileRequests;
     std::vector<QString> folderTitles;
     std::vector<QString> fileTitles;
     int fontRequests = 0;

@@ -18,6 +18,7 @@
 #include "common/HostPath.h"
 #include "search/ProjectTitle.h"
 #include "support/DeepTree.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 #include "support/TestText.h"
 
@@ -48,10 +49,6 @@ WalkResult Walk(const TempFolder& tree, int helpers, const std::string& start = 
     result.end = walk.Run(start.empty() ? tree.Root() : start);
     result.skipped = walk.SkippedNames();
     return result;
-}
-
-bool RunningAsRoot() {
-    return geteuid() == 0;
 }
 
 class SearchWalkOrder : public ::testing::TestWithParam<int> {};
@@ -105,6 +102,7 @@ TEST(SearchWalk, MarkerInAnyLetterCase) {
 }
 
 TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
+    RUN_AS_ORDINARY_USER();
     TempFolder tree;
     tree.File("file", "x");
     tree.Project("locked/inside");
@@ -115,9 +113,6 @@ TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
     }
     SearchWalk walk;
     EXPECT_EQ(walk.Run(""), SearchEnd::StartFolderUnusable);
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     chmod(tree.Path("locked").c_str(), 0);
     WalkResult result = Walk(tree, 2, tree.Path("locked"));
     EXPECT_EQ(result.end, SearchEnd::StartFolderUnusable);
@@ -125,9 +120,7 @@ TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
 }
 
 TEST(SearchWalk, SubFolderWithoutAccessIsSkipped) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
+    RUN_AS_ORDINARY_USER();
     TempFolder tree;
     tree.Project("a");
     tree.Project("b/hidden");
