@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
@@ -155,6 +156,30 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
         return StartDetached(target, arguments, folder, nullptr);
     }
     return StartDetached(FromUtf8(opener_), {target}, folder, nullptr);
+}
+
+ProgramStartResult LinuxShellService::StartProgram(const std::string& program,
+                                                   const std::vector<std::string>& arguments,
+                                                   const std::string& workingFolder) {
+    const QString name = FromUtf8(program);
+    QString path;
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo info(name);
+        if (info.isFile() && info.isExecutable()) {
+            path = info.absoluteFilePath();
+        }
+    } else if (!name.isEmpty()) {
+        path = QStandardPaths::findExecutable(name);
+    }
+    if (path.isEmpty()) {
+        return ProgramStartResult::NotFound;
+    }
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << FromUtf8(argument);
+    }
+    return StartDetached(path, list, FromUtf8(workingFolder), nullptr) ? ProgramStartResult::Started
+                                                                       : ProgramStartResult::Failed;
 }
 
 } // namespace velmora

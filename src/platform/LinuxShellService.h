@@ -22,6 +22,11 @@ public:
     // process could not be started.
     bool Execute(const std::string& file, const std::string& parameters,
                  const std::string& workingFolder) override;
+    // A program given by a name is looked up in PATH, one given with a '/' is taken as that
+    // path (relative to our working folder); either must be an executable file.
+    ProgramStartResult StartProgram(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& workingFolder) override;
 
     // The opener for folders, documents and web addresses; "xdg-open" unless a test says.
     void SetOpener(std::string opener) { opener_ = std::move(opener); }

@@ -1,8 +1,9 @@
 #include "platform/QtDialogService.h"
 
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
+
+#include "platform/FontColourDialog.h"
 
 namespace velmora {
 
@@ -72,13 +73,12 @@ std::optional<QString> QtDialogService::ChooseFile(QWidget* owner, const QString
     return file;
 }
 
-std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial) {
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, owner);
-    if (!ok) {
+std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* owner, const FontChoice& initial) {
+    FontColourDialog dialog(initial, owner);
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return font;
+    return dialog.Choice();
 }
 
 } // namespace velmora

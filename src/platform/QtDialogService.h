@@ -11,7 +11,7 @@ public:
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
                                       const QString& filter) override;
-    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 };
 
 } // namespace velmora

@@ -63,8 +63,21 @@ std::optional<fs::path> RelativeInside(const fs::path& path, const fs::path& fol
 
 } // namespace
 
-WineEnvironment::WineEnvironment(std::string prefix) : prefixOverridden_(!prefix.empty()) {
-    prefix_ = prefixOverridden_ ? std::move(prefix) : DefaultPrefix();
+WineEnvironment::WineEnvironment(std::string prefix) {
+    SetPrefix(std::move(prefix));
+}
+
+void WineEnvironment::SetPrefix(std::string prefix) {
+    prefixOverridden_ = !prefix.empty();
+    if (!prefixOverridden_) {
+        prefix_ = DefaultPrefix();
+        return;
+    }
+    if (prefix == "~" || prefix.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        prefix.replace(0, 1, home != nullptr ? home : "");
+    }
+    prefix_ = std::move(prefix);
 }
 
 void WineEnvironment::SetCommand(std::string command) {

@@ -29,8 +29,9 @@ std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QStrin
 }
 
 std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& title,
-                                                     const QString&) {
+                                                     const QString& filter) {
     fileTitles.push_back(title);
+    fileFilters.push_back(filter);
     if (fileAnswers.empty()) {
         return std::nullopt;
     }
@@ -39,8 +40,8 @@ std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& ti
     return answer;
 }
 
-std::optional<QFont> FakeDialogService::ChooseFont(QWidget*, const QFont&) {
-    ++fontRequests;
+std::optional<FontChoice> FakeDialogService::ChooseFont(QWidget*, const FontChoice& initial) {
+    fontRequests.push_back(initial);
     if (fontAnswers.empty()) {
         return std::nullopt;
     }

@@ -25,20 +25,22 @@ public:
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
                                       const QString& filter) override;
-    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 
     // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> fileAnswers;
-    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
     // Runs while a message box is "open", e.g. to look at the window behind it.
     std::function<void(const RecordedMessage&)> onMessage;
 
     std::vector<RecordedMessage> messages;
     std::vector<QString> folderTitles;
     std::vector<QString> fileTitles;
-    int fontRequests = 0;
+    std::vector<QString> fileFilters;
+    // The font each font dialog opened with.
+    std::vector<FontChoice> fontRequests;
 };
 
 } // namespace velmora

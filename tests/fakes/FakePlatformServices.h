@@ -1,11 +1,13 @@
 #pragma once
-// Recording fakes of the shell, clipboard, registry and help services.
+// Recording fakes of the shell, clipboard, registry, help and locale services.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ClipboardService.h"
 #include "platform/HelpService.h"
+#include "platform/LocaleService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 
@@ -17,6 +19,12 @@ struct ShellCall {
     std::string workingFolder;
 };
 
+struct ProgramCall {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string workingFolder;
+};
+
 class FakeShellService : public ShellService {
 public:
     bool Execute(const std::string& file, const std::string& parameters,
@@ -24,8 +32,27 @@ public:
         calls.push_back({file, parameters, workingFolder});
         return succeed;
     }
+    ProgramStartResult StartProgram(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& workingFolder) override {
+        programCalls.push_back({program, arguments, workingFolder});
+        return programResult;
+    }
     std::vector<ShellCall> calls;
     bool succeed = true;
+    std::vector<ProgramCall> programCalls;
+    ProgramStartResult programResult = ProgramStartResult::Started;
+};
+
+// Knows the locales a test says are installed.
+class FakeLocaleService : public LocaleService {
+public:
+    bool IsInstalled(const std::string& locale) override {
+        asked.push_back(locale);
+        return installed.count(locale) > 0;
+    }
+    std::set<std::string> installed;
+    std::vector<std::string> asked;
 };
 
 // An in-memory clipboard; `available` false plays a clipboard that another program holds.

@@ -50,6 +50,10 @@ FakeServices::FakeServices(const QString& folder) {
     auto helpService = std::make_unique<FakeHelpService>();
     help = helpService.get();
     services.help = std::move(helpService);
+    auto localeService = std::make_unique<FakeLocaleService>();
+    locales = localeService.get();
+    locales->installed = {"ja_JP.UTF-8", "C.UTF-8"};
+    services.locales = std::move(localeService);
 }
 
 } // namespace velmora

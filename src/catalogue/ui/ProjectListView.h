@@ -63,6 +63,10 @@ public:
     LaunchTarget CurrentLaunchTarget() const;
     // Row selection, grid lines, hot tracking and background colour from the settings.
     void ApplyListSettings(const stSettingParam& setting);
+    // The same four as the list shows them now, into the settings: "bgcolor" is whether the
+    // background is other than the system window colour, "BGColor" that colour, or
+    // NoCustomColour while it is the system window colour.
+    void RefreshListSettings(stSettingParam& setting) const;
 
 signals:
     // A mouse click in the list (ProjectListClick) and a double click (ProjectListDblClick).
@@ -81,6 +85,7 @@ private:
     HotTrackDelegate* hotTrack_ = nullptr;
     DblClickCommands dblClickCommands_;
     int columnTags_[2] = {2, 4};
+    int32_t backgroundColour_; // the stored number of the colour shown
 };
 
 } // namespace velmora

@@ -13,7 +13,7 @@ namespace velmora {
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                                  EditorSettingsWriter& editorSettings, QWidget* owner)
     : services_(services), settings_(std::move(settings)), editorSettings_(editorSettings),
-      owner_(owner) {}
+      owner_(owner), native_(services, owner) {}
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     if (!target.anySelected || !target.hasFocus) {
@@ -26,6 +26,11 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     if (!target.hasFocus) {
         return;
     }
+    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+        native_.Start(target.focusedCaption, launchcommands::RuntimeMode::GamePlay,
+                      settings.startSize, settings.nativeCommand);
+        return;
+    }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
     services_.shell->Execute(start.program, start.parameters, {});
@@ -33,6 +38,11 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     if (!target.hasFocus) {
+        return;
+    }
+    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+        native_.Start(target.focusedCaption, launchcommands::RuntimeMode::TestPlay,
+                      settings.startSize, settings.nativeCommand);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(

@@ -8,6 +8,7 @@
 
 #include "launch/EditorSettingsWriter.h"
 #include "launch/LaunchTarget.h"
+#include "launch/ui/NativeRuntimeLauncher.h"
 #include "platform/Services.h"
 
 class QWidget;
@@ -19,6 +20,9 @@ struct LaunchSettings {
     int startSize = 0;
     bool useTrial = false;
     std::string trialPath; // CP932
+    // Games and test plays with an interpreter of the desktop instead of RPG_RT.exe.
+    bool nativeRuntime = false;
+    std::string nativeCommand; // CP932
 };
 
 class ProjectLauncher {
@@ -40,6 +44,7 @@ private:
     std::function<LaunchSettings()> settings_;
     EditorSettingsWriter& editorSettings_;
     QWidget* owner_;
+    NativeRuntimeLauncher native_;
 };
 
 } // namespace velmora
