@@ -27,7 +27,8 @@ public:
                                       MessageIcon icon, MessageButtons buttons) = 0;
     // The system folder browser; nullopt when the user cancels.
     virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
-    // An open-file dialog; nullopt when the user cancels.
+    // An open-file dialog; nullopt when the user cancels. filter: Qt's form, "description
+    // (patterns)"; the dialog shows the description alone.
     virtual std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
                                               const QString& filter) = 0;
     // The font dialog, with its effects (colour, underline, strike-out) and no size limits;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -39,7 +40,15 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent) :
     fonts_ = new QFontDialog(this);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
-    fonts_->setCurrentFont(initial.font);
+    // A face the desktop lacks is shown as the face that stands in for it, which is what the
+    // text is drawn in; the dialog's list holds only faces that exist.
+    QFont shown = initial.font;
+    shown.setFamily(QFontInfo(initial.font).family());
+    fonts_->setCurrentFont(shown);
+    // Escape in the font part ends the font part as a dialog of its own would; it ends this
+    // one instead, so that no half of the dialog is left open.
+    connect(fonts_, &QDialog::finished, this,
+            [this](int result) { done(result == QDialog::Accepted ? Accepted : Rejected); });
 
     colours_ = new QComboBox(this);
     colours_->setObjectName(QStringLiteral("FontColour"));

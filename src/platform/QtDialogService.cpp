@@ -66,7 +66,10 @@ std::optional<QString> QtDialogService::BrowseForFolder(QWidget* owner, const QS
 
 std::optional<QString> QtDialogService::ChooseFile(QWidget* owner, const QString& title,
                                                    const QString& filter) {
-    QString file = QFileDialog::getOpenFileName(owner, title, QString(), filter);
+    // A filter shows as its description alone, as the field's file dialogs show it; the
+    // patterns in its last parentheses still choose the files.
+    QString file = QFileDialog::getOpenFileName(owner, title, QString(), filter, nullptr,
+                                                QFileDialog::HideNameFilterDetails);
     if (file.isEmpty()) {
         return std::nullopt;
     }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "about/ModalRunner.h"
@@ -42,6 +45,13 @@ TEST(FontColourDialog, OpensOnTheGivenFontAndColour) {
     }
 }
 
+TEST(FontColourDialog, MissingFaceShowsAsTheFaceThatStandsInForIt) {
+    QFont missing(QStringLiteral("Velmora No Such Face"), 11);
+    FontColourDialog dialog({missing, Qt::black});
+    EXPECT_EQ(dialog.Choice().font.family(), QFontInfo(missing).family());
+    EXPECT_EQ(dialog.Choice().font.pointSize(), 11);
+}
+
 TEST(FontColourDialog, ServiceHandsBackTheChoiceOrNothing) {
     QtDialogService dialogs;
     const FontChoice initial{QFont(QStringLiteral("IPAPGothic"), 10), QColor(0, 0, 0)};
@@ -77,5 +87,25 @@ TEST(FontColourDialog, ServiceHandsBackTheChoiceOrNothing) {
             ASSERT_NE(OpenDialog(), nullptr);
             OpenDialog()->reject();
         });
+    EXPECT_FALSE(chosen.has_value());
+
+    // Escape with the focus in the font part closes the whole dialog, as cancelled.
+    chosen = initial;
+    bool closed = false;
+    RunModal(
+        [&] {
+            chosen = dialogs.ChooseFont(nullptr, initial);
+            return 0;
+        },
+        [&] {
+            FontColourDialog* dialog = OpenDialog();
+            ASSERT_NE(dialog, nullptr);
+            QWidget* inFontPart = dialog->FontPart()->findChild<QLineEdit*>();
+            ASSERT_NE(inFontPart, nullptr);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(inFontPart, &escape);
+            closed = !dialog->isVisible();
+        });
+    EXPECT_TRUE(closed);
     EXPECT_FALSE(chosen.has_value());
 }

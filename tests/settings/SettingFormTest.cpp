@@ -392,6 +392,11 @@ TEST_F(SettingFormTest, ListFontChangesOnlyOnOkAndThenAtOnce) {
     chosenFont.setUnderline(true);
     chosenFont.setStrikeOut(true);
     const FontChoice chosen{chosenFont, QColor(255, 0, 0)};
+    // What the font dialog hands back when its OK takes the list's font as the dialog showed it:
+    // the face that stands in for "ＭＳ Ｐゴシック", in the list's colour.
+    QFont standIn = List().font();
+    standIn.setFamily(QFontInfo(List().font()).family());
+    const FontChoice unchanged{standIn, List().palette().color(QPalette::Text)};
     struct Case {
         const char* name;
         bool openFontDialog;
@@ -403,6 +408,7 @@ TEST_F(SettingFormTest, ListFontChangesOnlyOnOkAndThenAtOnce) {
         {"chosen, then the dialog cancelled", true, chosen, false, false},
         {"font dialog cancelled, then OK", true, std::nullopt, true, false},
         {"OK without the font dialog", false, std::nullopt, true, false},
+        {"the font dialog's OK on the font it showed", true, unchanged, true, false},
         {"chosen and confirmed", true, chosen, true, true},
     };
     ProjectListFont& listFont = List().ListFont();
@@ -423,7 +429,7 @@ TEST_F(SettingFormTest, ListFontChangesOnlyOnOkAndThenAtOnce) {
                 EXPECT_EQ(opened.font.family(), ToQString(before.Name));
                 EXPECT_EQ(opened.font.pointSize(), before.Size);
                 EXPECT_EQ(opened.colour, List().palette().color(QPalette::Text));
-                if (c.answer) {
+                if (c.answer && c.changes) {
                     EXPECT_EQ(form.Lb_FontName->text(), QStringLiteral("IPAGothic"));
                     EXPECT_TRUE(form.Lb_FontName->font().strikeOut());
                     EXPECT_EQ(form.Lb_FontName->palette().color(QPalette::WindowText),

@@ -26,12 +26,15 @@ std::optional<ListFontValue> FromFontChoice(const FontChoice& choice, const List
                                             const QPalette& palette) {
     ListFontValue font = shown;
     const QString family = choice.font.family();
-    if (family != ToQString(shown.Name)) {
+    // The face that stood in for a missing one, left as it was, keeps the font's own name.
+    if (family != ToQString(shown.Name) && family != QFontInfo(ToQFont(shown)).family()) {
         std::optional<std::string> name = FromQString(family);
         if (!name || name->empty()) {
             return std::nullopt;
         }
         font.Name = *name;
+        // The chosen face's own pitch, which the font dialog does not write into the font.
+        font.FixedPitch = QFontInfo(choice.font).fixedPitch();
     }
     if (choice.colour.isValid() && choice.colour.rgb() != ToQColor(shown.Color, palette).rgb()) {
         font.Color = FromQColor(choice.colour);
@@ -43,8 +46,6 @@ std::optional<ListFontValue> FromFontChoice(const FontChoice& choice, const List
     font.Italic = choice.font.italic();
     font.Underline = choice.font.underline();
     font.StrikeOut = choice.font.strikeOut();
-    // The chosen face's own pitch, which the font dialog does not write into the font.
-    font.FixedPitch = QFontInfo(choice.font).fixedPitch();
     return font;
 }
 

@@ -16,7 +16,8 @@ QFont ToQFont(const ListFontValue& font);
 FontChoice ToFontChoice(const ListFontValue& font, const QPalette& palette);
 // What a font dialog chose, as the list font keeps it. `shown` is the font it opened with: a
 // colour left as it was keeps its stored number (a system colour stays one), and so does a
-// face left as it was keep its name byte for byte. nullopt when the chosen face's name cannot
+// face left as it was (or the desktop's face that stands in for it) keep its name byte for
+// byte. nullopt when the chosen face's name cannot
 // be written in CP932, so that no mangled name is ever stored.
 std::optional<ListFontValue> FromFontChoice(const FontChoice& choice, const ListFontValue& shown,
                                             const QPalette& palette);

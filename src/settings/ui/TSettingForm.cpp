@@ -74,7 +74,6 @@ TSettingForm::TSettingForm(Services& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Bt_Ok, &QPushButton::clicked, this, [this] { done(ResultOk); });
     connect(Bt_Cancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
@@ -85,6 +84,8 @@ TSettingForm::TSettingForm(Services& services, QWidget* parent)
     InstallContextHelp(this, *services_.help, HelpFile);
     PageControl->setCurrentIndex(0);
     PageControlChange();
+    // One size for every page and every text the page shows.
+    setFixedSize(sizeHint());
 }
 
 void TSettingForm::BuildBasicPage() {
@@ -166,6 +167,7 @@ void TSettingForm::BuildListPage() {
         connect(row.bar, &QScrollBar::valueChanged, this, &TSettingForm::SclBar_Change);
         ++line;
     }
+    colours->setColumnStretch(1, 1);
     Color_Sample = Named(new ColourSample(GroupBox_Bgcolor), "Color_Sample");
     colours->addWidget(Color_Sample, 0, 3, 3, 1, Qt::AlignCenter);
     connect(Chk_Bgcolor, &QCheckBox::toggled, this, &TSettingForm::Chk_BgcolorClick);
@@ -256,19 +258,20 @@ void TSettingForm::BuildWinePage() {
         Named(new QCheckBox(QStringLiteral("デスクトップのロケールのまま起動する(&D)"), wine),
               "Chk_DesktopLocale");
     Lb_LocaleState = Named(new QLabel(wine), "Lb_LocaleState");
-    Lb_LocaleState->setWordWrap(true);
+    // Room for the longest state, so the page never grows with it.
+    Lb_LocaleState->setMinimumHeight(Lb_LocaleState->fontMetrics().lineSpacing() * 3);
+    Lb_LocaleState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Lb_LocaleState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* prefixLabel = new QLabel(QStringLiteral("Wine のプレフィックス(&P):"), wine);
     Ed_WinePrefix = Named(new Cp932LineEdit(wine), "Ed_WinePrefix");
     prefixLabel->setBuddy(Ed_WinePrefix);
-    Ed_WinePrefix->setPlaceholderText(QStringLiteral("$WINEPREFIX、なければ ~/.wine"));
     Bt_WinePrefixRef = Button(QStringLiteral("参照..."), wine, "Bt_WinePrefixRef");
-    auto* prefixNote = new QLabel(
-        QStringLiteral("空欄のときは Wine の決まりどおり、環境変数 WINEPREFIX、なければ ~/.wine "
-                       "を使います。ドライブ、レジストリ、起動するプログラムはこのプレフィックス"
-                       "に従います。"),
-        wine);
-    prefixNote->setWordWrap(true);
+    auto* prefixNote =
+        new QLabel(QStringLiteral("空欄のときは Wine の決まりどおり、環境変数 WINEPREFIX、\n"
+                                  "なければ ~/.wine を使います。ドライブ、レジストリ、\n"
+                                  "起動するプログラムは、このプレフィックスに従います。"),
+                   wine);
 
     auto* grid = new QGridLayout(wine);
     grid->addWidget(commandLabel, 0, 0);
@@ -300,11 +303,11 @@ void TSettingForm::BuildWinePage() {
     nativeRow->addWidget(Ed_NativeCommand, 1);
     nativeRow->addWidget(Bt_NativeCommandRef);
     qobject_cast<QVBoxLayout*>(RBox_Runtime->layout())->addLayout(nativeRow);
-    auto* runtimeNote = new QLabel(
-        QStringLiteral("ネイティブのインタープリタは、プロジェクトのフォルダを --project-path で"
-                       "受け取ります。RPGツクールでの編集は、いつも Wine で起動します。"),
-        RBox_Runtime);
-    runtimeNote->setWordWrap(true);
+    auto* runtimeNote =
+        new QLabel(QStringLiteral("ネイティブのインタープリタは、プロジェクトのフォルダを\n"
+                                  "--project-path で受け取ります。RPGツクールでの編集は、\n"
+                                  "いつも Wine で起動します。"),
+                   RBox_Runtime);
     RBox_Runtime->layout()->addWidget(runtimeNote);
 
     connect(Chk_DesktopLocale, &QCheckBox::toggled, this, &TSettingForm::Chk_DesktopLocaleClick);
@@ -534,9 +537,9 @@ void TSettingForm::Ed_LocaleChange() {
             QStringLiteral("%1 はこの PC にインストールされています。").arg(locale));
     } else {
         Lb_LocaleState->setText(
-            QStringLiteral("%1 はこの PC にインストールされていません。Windows 用のプログラムは"
-                           "別のコードページで動くため、日本語のゲームの文字が正しく表示されま"
-                           "せん。")
+            QStringLiteral("%1 はこの PC にインストールされていません。\n"
+                           "Windows 用のプログラムは別のコードページで動くため、\n"
+                           "日本語のゲームの文字が正しく表示されません。")
                 .arg(locale));
     }
 }
