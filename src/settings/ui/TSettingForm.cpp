@@ -406,7 +406,8 @@ void TSettingForm::done(int result) {
             {Ed_NativeCommand, "ネイティブのインタープリタのコマンド"},
         };
         for (const auto& [edit, name] : fields) {
-            if (!edit->Cp932Text()) {
+            const bool stored = edit != Ed_Locale || !Chk_DesktopLocale->isChecked();
+            if (stored && !edit->Cp932Text()) {
                 // Storing it would mangle the text; let the user correct it instead.
                 services_.dialogs->ShowMessage(
                     this,
