@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include "launch/ui/StandardBarPictures.h"
+
 namespace velmora {
 namespace {
 
@@ -94,6 +96,20 @@ const PopupRow kPopup[] = {
     {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
 };
 // clang-format on
+
+// Main-menu items that show the standard bar's picture of their command.
+const std::pair<MenuCommand, NmlBarPicture> kPictures[] = {
+    {C::OpenProjectFolder, PictureOpenProjectFolder},
+    {C::Cut, PictureCut},
+    {C::Copy, PictureCopy},
+    {C::Paste, PicturePaste},
+    {C::Delete, PictureDeleteListItem},
+    {C::RPG2000Search, PictureRpgSearch},
+    {C::GameStart, PictureGameStart},
+    {C::TestPlay, PictureTestPlay},
+    {C::ThukuruExecute, PictureThukuruExecute},
+    {C::OpenHelp, PictureHelp},
+};
 
 const MenuRow& RowOf(MenuCommand command) {
     for (const MenuRow& row : Rows()) {
@@ -196,6 +212,14 @@ void MainMenus::ApplyDblClickDefault(int action) {
     default:
         popup_->setDefaultAction(nullptr);
         break;
+    }
+}
+
+void MainMenus::ShowPictures(const QList<QIcon>& nmlBarPictures) {
+    for (const auto& [command, picture] : kPictures) {
+        if (picture < nmlBarPictures.size()) {
+            Item(command)->setIcon(MenuPictureOf(nmlBarPictures[picture]));
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // MainMenus, the main menu and the project list's popup menu, built from one table: a row
 // serves a main-menu item and, where it has one, its twin in the popup (object name, caption
 // with its access key, shortcut). The main window connects each command to its handler.
+#include <QIcon>
 #include <QKeySequence>
+#include <QList>
 #include <functional>
 #include <map>
 
@@ -55,6 +57,8 @@ public:
     // The popup's default (bold) item is the one that a double click with this action starts;
     // none for an action that starts nothing.
     void ApplyDblClickDefault(int action);
+    // The standard bar's pictures beside the main-menu items of the same commands.
+    void ShowPictures(const QList<QIcon>& nmlBarPictures);
 
 private:
     std::map<MenuCommand, QAction*> items_;

@@ -26,6 +26,7 @@
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "launch/ui/ProjectLauncher.h"
+#include "launch/ui/ToolBars.h"
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
@@ -71,11 +72,11 @@ void TMainForm::BuildControls() {
     setFont(JapaneseGothicFont(9));
     resize(713, 367);
 
-    NmlBar = new QToolBar(QStringLiteral("標準"), this);
+    NmlBar = new QToolBar(QStringLiteral("標準ツールバー"), this);
     NmlBar->setObjectName(QStringLiteral("NmlBar"));
-    AplBar = new QToolBar(QStringLiteral("アプリケーション"), this);
+    AplBar = new QToolBar(QStringLiteral("アプリケーションバー"), this);
     AplBar->setObjectName(QStringLiteral("AplBar"));
-    KemBar = new QToolBar(QStringLiteral("Kem Soft"), this);
+    KemBar = new QToolBar(QStringLiteral("Kem soft"), this);
     KemBar->setObjectName(QStringLiteral("KemBar"));
     for (QToolBar* bar : {NmlBar, AplBar, KemBar}) {
         bar->setMovable(true);
@@ -84,6 +85,8 @@ void TMainForm::BuildControls() {
         addToolBar(Qt::TopToolBarArea, bar);
         bar->hide(); // shown by the tool-bar settings
     }
+    // Qt's own menu of the bars would show a bar that has no button; the View menu does not.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -143,6 +146,12 @@ void TMainForm::BuildControls() {
             ProjectRows().ClearRows();
         });
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
+    toolBars_ = std::make_unique<ToolBars>(
+        services_, settings_.ToolBar,
+        ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
+                        menus_->Item(MenuCommand::AplBar), menus_->Item(MenuCommand::KemBar)},
+        editorSettingsWriter_, this);
+    menus_->ShowPictures(toolBars_->ImageList_NmlBar());
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
@@ -181,6 +190,7 @@ void TMainForm::ConnectMenus() {
     for (const auto& [command, handler] : handlers) {
         menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
     }
+    ConnectToolBars();
     connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
@@ -233,6 +243,8 @@ void TMainForm::FormCreate() {
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
     MainMenu_EditClick();
+    // 12: the tool bars, where the layout placed them.
+    BuildToolBars();
 }
 
 void TMainForm::ApplyWineSettings() {
@@ -544,6 +556,68 @@ void TMainForm::TestPlay() {
 
 void TMainForm::TukuruExecute() {
     launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::ConnectToolBars() {
+    using Handler = void (TMainForm::*)();
+    for (MenuCommand command : {MenuCommand::NmlBar, MenuCommand::AplBar, MenuCommand::KemBar}) {
+        QAction* item = menus_->Item(command);
+        menus_->Connect(command, [this, item] { MainMenu_ToolBar_Click(item); });
+    }
+    const std::pair<StandardButton, Handler> standardButtons[] = {
+        {StandardButton::OpenProjectFolder, &TMainForm::OpenProjectFolder},
+        {StandardButton::RpgSearch, &TMainForm::MainMenu_RPG2000SearchClick},
+        {StandardButton::GameStart, &TMainForm::GameStart},
+        {StandardButton::TestPlay, &TMainForm::TestPlay},
+        {StandardButton::ThukuruExecute, &TMainForm::TukuruExecute},
+        {StandardButton::DeleteListItem, &TMainForm::ListView_Delete},
+    };
+    for (const auto& [button, handler] : standardButtons) {
+        connect(toolBars_->Button(button), &QAction::triggered, this,
+                [this, handler = handler] { (this->*handler)(); });
+    }
+    for (int number = 1; number <= ToolBars::kAplButtonCount; ++number) {
+        QAction* button = toolBars_->AplButton(number);
+        connect(button, &QAction::triggered, this, [this, button] { AplButtonClick(button); });
+    }
+    const std::pair<toolbartargets::CompanionTool, Handler> companionButtons[] = {
+        {toolbartargets::CompanionTool::Pondrel, &TMainForm::Bt_pondrelClick},
+        {toolbartargets::CompanionTool::Harfin, &TMainForm::Bt_harfinClick},
+        {toolbartargets::CompanionTool::Tamok, &TMainForm::Bt_tamokClick},
+        {toolbartargets::CompanionTool::Sorbe, &TMainForm::Bt_sorbeClick},
+    };
+    for (const auto& [tool, handler] : companionButtons) {
+        connect(toolBars_->CompanionButton(tool), &QAction::triggered, this,
+                [this, handler = handler] { (this->*handler)(); });
+    }
+}
+
+void TMainForm::BuildToolBars() {
+    toolBars_->BuildToolBars();
+}
+
+void TMainForm::MainMenu_ToolBar_Click(QAction* item) {
+    toolBars_->MainMenu_ToolBar_Click(item);
+}
+
+void TMainForm::AplButtonClick(QAction* button) {
+    toolBars_->AplButtonClick(button);
+}
+
+void TMainForm::Bt_pondrelClick() {
+    toolBars_->Bt_pondrelClick(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::Bt_harfinClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Harfin);
+}
+
+void TMainForm::Bt_tamokClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Tamok);
+}
+
+void TMainForm::Bt_sorbeClick() {
+    toolBars_->CompanionClick(toolbartargets::CompanionTool::Sorbe);
 }
 
 int TMainForm::TreeWidth() const {

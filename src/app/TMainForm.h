@@ -29,6 +29,7 @@ class ProjectLauncher;
 class ProjectListController;
 class ProjectListView;
 class SearchCommands;
+class ToolBars;
 class TSearchDlg;
 struct SearchOptions;
 
@@ -87,6 +88,17 @@ public:
     void ListView_Paste();
     void ListView_Delete();
 
+    // The tool bars: built from the record's tool-bar part at start-up and after the
+    // customisation dialog's OK; the handlers of their buttons and View-menu items.
+    void BuildToolBars();
+    void MainMenu_ToolBar_Click(QAction* item);
+    void AplButtonClick(QAction* button);
+    void Bt_pondrelClick();
+    void Bt_harfinClick();
+    void Bt_tamokClick();
+    void Bt_sorbeClick();
+    ToolBars& Bars() { return *toolBars_; }
+
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
 
@@ -116,6 +128,7 @@ private:
     bool FormClose();
     void BuildControls();
     void ConnectMenus();
+    void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
     int TreeWidth() const;
@@ -143,6 +156,7 @@ private:
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
+    std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service

@@ -1,8 +1,14 @@
 #include "platform/DesktopServices.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFileIconProvider>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QPixmap>
 #include <QStyle>
+
+#include "launch/ExeIconReader.h"
 
 namespace velmora {
 
@@ -26,6 +32,48 @@ QIcon QtIconService::OpenFolderIcon() {
     QIcon icon = QIcon::fromTheme(QStringLiteral("folder-open"));
     if (icon.isNull()) {
         icon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    }
+    return icon;
+}
+
+QIcon QtIconService::WebAddressIcon() {
+    for (const char* name : {"internet-web-browser", "applications-internet", "text-html"}) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(name));
+        if (!icon.isNull()) {
+            return icon;
+        }
+    }
+    // A desktop without an icon theme still shows a web address as one.
+    return QIcon(QStringLiteral(":/icons/web-address.svg"));
+}
+
+QIcon QtIconService::DocumentIcon(const QString& hostPath) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(hostPath);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) {
+        icon = QIcon::fromTheme(type.genericIconName());
+    }
+    return icon;
+}
+
+QIcon QtIconService::ExecutableIcon(const QString& hostPath) {
+    std::optional<ExeIcon> icon = ReadExeSmallIconFile(hostPath.toStdString());
+    if (!icon) {
+        return {};
+    }
+    const QImage image = QImage::fromData(QByteArray::fromStdString(IcoFileBytes(*icon)), "ICO");
+    if (image.isNull()) {
+        return {};
+    }
+    // A larger image than 16 x 16 is kept whole: the icon scales it down, and a screen of a
+    // higher scale gets its detail.
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon QtIconService::GenericDocumentIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (icon.isNull()) {
+        icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     }
     return icon;
 }

@@ -15,6 +15,10 @@ public:
     QIcon ApplicationIcon() override;
     QIcon ClosedFolderIcon() override;
     QIcon OpenFolderIcon() override;
+    QIcon WebAddressIcon() override;
+    QIcon DocumentIcon(const QString& hostPath) override;
+    QIcon ExecutableIcon(const QString& hostPath) override;
+    QIcon GenericDocumentIcon() override;
 };
 
 } // namespace velmora

@@ -13,6 +13,7 @@
 #include "common/CodePage.h"
 #include "common/PathText.h"
 #include "launch/CommandLine.h"
+#include "platform/HostPaths.h"
 
 namespace velmora {
 namespace {
@@ -32,15 +33,6 @@ QString FromUtf8(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Equal when only ASCII letters differ in case (Windows folds more, but never the other way).
-bool IsAsciiCaseTwin(const QString& a, const QString& b) {
-    auto units = [](const QString& text) {
-        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   static_cast<std::size_t>(text.size()));
-    };
-    return asciicase::Equal(units(a), units(b));
-}
-
 bool StartDetached(const QString& program, const QStringList& arguments,
                    const QString& workingFolder, const QProcessEnvironment* environment) {
     QProcess process;
@@ -57,48 +49,13 @@ bool StartDetached(const QString& program, const QStringList& arguments,
     return process.startDetached();
 }
 
-// The path as it exists on disk when it exists only in another letter case: the Windows shell
-// finds "RPG_RT.EXE" when asked for "RPG_RT.exe", and catalogues made there rely on it. Each
-// component that is missing is looked up among its folder's entries without regard to ASCII
-// case (the entries in name order, so the choice is stable); the path is returned unchanged
-// when some component has no match.
-QString ResolveLetterCase(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path) || !path.startsWith(QLatin1Char('/'))) {
-        return path;
-    }
-    const bool trailing = path.endsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString resolved;
-    for (const QString& part : parts) {
-        QString next = resolved + QLatin1Char('/') + part;
-        if (!QFileInfo::exists(next)) {
-            const QStringList entries = QDir(resolved.isEmpty() ? QStringLiteral("/") : resolved)
-                                            .entryList(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot,
-                                                       QDir::Name);
-            auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
-                return IsAsciiCaseTwin(entry, part);
-            });
-            if (match == entries.end()) {
-                return path;
-            }
-            next = resolved + QLatin1Char('/') + *match;
-        }
-        resolved = next;
-    }
-    return trailing ? resolved + QLatin1Char('/') : resolved;
-}
-
 } // namespace
 
 LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine)
     : wine_(std::move(wine)) {}
 
 std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
-    if (pathtext::IsDosForm(path)) {
-        return wine_->HostPathOf(path);
-    }
-    return codepage::Cp932ToUtf8(path);
+    return HostPathOf(path, wine_.get());
 }
 
 bool LinuxShellService::Execute(const std::string& file, const std::string& parameters,

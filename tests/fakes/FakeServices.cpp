@@ -22,6 +22,20 @@ QIcon FakeIconService::ClosedFolderIcon() {
 QIcon FakeIconService::OpenFolderIcon() {
     return Swatch(Qt::green);
 }
+QIcon FakeIconService::WebAddressIcon() {
+    return Swatch(Qt::cyan);
+}
+QIcon FakeIconService::DocumentIcon(const QString& hostPath) {
+    documentsAsked.push_back(hostPath);
+    return Swatch(Qt::magenta);
+}
+QIcon FakeIconService::ExecutableIcon(const QString& hostPath) {
+    executablesAsked.push_back(hostPath);
+    return executablesHaveIcons ? Swatch(Qt::blue) : QIcon();
+}
+QIcon FakeIconService::GenericDocumentIcon() {
+    return Swatch(Qt::gray);
+}
 
 FakeServices::FakeServices(const QString& folder) {
     QString withSlash = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -37,7 +51,9 @@ FakeServices::FakeServices(const QString& folder) {
     auto soundService = std::make_unique<FakeSoundService>();
     sound = soundService.get();
     services.sound = std::move(soundService);
-    services.icons = std::make_unique<FakeIconService>();
+    auto iconService = std::make_unique<FakeIconService>();
+    icons = iconService.get();
+    services.icons = std::move(iconService);
     auto shellService = std::make_unique<FakeShellService>();
     shell = shellService.get();
     services.shell = std::move(shellService);

@@ -3,6 +3,7 @@
 // The typed pointers reach the fakes for scripting and for looking at what was recorded.
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "fakes/FakeDialogService.h"
 #include "fakes/FakePlatformServices.h"
@@ -34,11 +35,24 @@ public:
     int beeps = 0;
 };
 
+// Each picture a plain swatch of its own colour (the program's icon red, the closed folder
+// yellow, the open folder green, a web address cyan, a document magenta, an executable's own
+// icon blue, the generic document grey), so that a test tells by colour which one it got.
 class FakeIconService : public IconService {
 public:
     QIcon ApplicationIcon() override;
     QIcon ClosedFolderIcon() override;
     QIcon OpenFolderIcon() override;
+    QIcon WebAddressIcon() override;
+    QIcon DocumentIcon(const QString& hostPath) override;
+    QIcon ExecutableIcon(const QString& hostPath) override;
+    QIcon GenericDocumentIcon() override;
+
+    // false: executables hold no icon of their own.
+    bool executablesHaveIcons = true;
+    // The host paths asked about, in order.
+    std::vector<QString> documentsAsked;
+    std::vector<QString> executablesAsked;
 };
 
 struct FakeServices {
@@ -54,6 +68,7 @@ struct FakeServices {
     FakeRegistryService* registry;
     FakeHelpService* help;
     FakeLocaleService* locales; // ja_JP.UTF-8 and C.UTF-8 are installed
+    FakeIconService* icons;
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "app/TMainForm.h"
@@ -26,8 +27,11 @@ struct MainFormHarness {
     std::unique_ptr<FakeServices> fakes;
     std::unique_ptr<TMainForm> form;
 
-    MainFormHarness() {
+    MainFormHarness() : MainFormHarness([](MainFormHarness&) {}) {}
+    // prepare: runs before the window is made, to write its files or give it other services.
+    explicit MainFormHarness(const std::function<void(MainFormHarness&)>& prepare) {
         fakes = std::make_unique<FakeServices>(folder.path());
+        prepare(*this);
         form = std::make_unique<TMainForm>(fakes->services);
     }
 
