@@ -3,13 +3,15 @@
 # missing. Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 what=${1:-run}
-# Games and the editor are Windows programs started through Wine under a Japanese locale.
+# Games and the editor are Windows programs started through Wine under a Japanese locale. The
+# runtime and the editor are 32-bit programs: they need the 32-bit Wine (wine32 of the i386
+# architecture) beside the 64-bit one.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
-          wine wine64 locales)
+          wine wine64 wine32:i386 locales)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-               xvfb xauth xdotool imagemagick mingw-w64)
+               xvfb xauth xdotool imagemagick mingw-w64 openbox)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +23,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+    # Packages of another architecture are found only once dpkg knows that architecture.
+    for p in "${missing[@]}"; do
+        arch=${p#*:}
+        if [ "$arch" != "$p" ] && [ "$arch" != "$(dpkg --print-architecture)" ] &&
+           ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            $sudo dpkg --add-architecture "$arch"
+        fi
+    done
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

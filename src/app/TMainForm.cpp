@@ -14,6 +14,7 @@
 #include "about/ui/AboutSoftware.h"
 #include "app/MainMenus.h"
 #include "app/ToolBarPlacement.h"
+#include "app/WindowFocusReturn.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/CatalogueTreeView.h"
@@ -123,6 +124,8 @@ void TMainForm::BuildControls() {
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
     folderEditing_ = std::make_unique<FolderEditing>(*TreeView, *services_.dialogs, this);
+    // Every dialog and window of ours gives the keyboard back when it closes.
+    new WindowFocusReturn(*this);
     launcher_ = std::make_unique<ProjectLauncher>(
         services_,
         [this] {

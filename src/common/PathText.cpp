@@ -41,6 +41,16 @@ bool IsPosixForm(std::string_view path) {
     return !path.empty() && path[0] == '/';
 }
 
+bool IsAbsolute(std::string_view path) {
+    if (IsPosixForm(path)) {
+        return true;
+    }
+    if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\') {
+        return true;
+    }
+    return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
+}
+
 char SeparatorFor(std::string_view path) {
     return IsPosixForm(path) ? '/' : '\\';
 }

@@ -12,6 +12,9 @@ namespace velmora::pathtext {
 
 bool IsDosForm(std::string_view path);
 bool IsPosixForm(std::string_view path);
+// A path that names the same place from any current folder: POSIX form, a UNC path, or a
+// drive letter followed by ":\" ("C:Games\" is relative to drive C's current folder).
+bool IsAbsolute(std::string_view path);
 
 // The separator appended by WithTrailingSeparator: '/' for POSIX form, '\' otherwise.
 char SeparatorFor(std::string_view path);

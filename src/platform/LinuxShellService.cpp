@@ -2,18 +2,22 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/AsciiCase.h"
 #include "common/CodePage.h"
 #include "common/PathText.h"
 #include "launch/CommandLine.h"
 #include "platform/HostPaths.h"
+#include "platform/ProcessSpawn.h"
 
 namespace velmora {
 namespace {
@@ -33,20 +37,21 @@ QString FromUtf8(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-bool StartDetached(const QString& program, const QStringList& arguments,
-                   const QString& workingFolder, const QProcessEnvironment* environment) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!workingFolder.isEmpty()) {
-        process.setWorkingDirectory(workingFolder);
+// The program as a path: a name is looked up in PATH; empty when there is no such program.
+QString FindProgram(const QString& program) {
+    if (program.contains(QLatin1Char('/'))) {
+        QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
-    if (environment != nullptr) {
-        process.setProcessEnvironment(*environment);
-    }
-    // Nothing of the child may block on us: it gets no terminal input.
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    return QStandardPaths::findExecutable(program);
+}
+
+std::string ToUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+StartResult Result(StartResult::Status status, std::string detail = {}) {
+    return {status, std::move(detail)};
 }
 
 } // namespace
@@ -54,17 +59,27 @@ bool StartDetached(const QString& program, const QStringList& arguments,
 LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine)
     : wine_(std::move(wine)) {}
 
+// The watches go with us; what they watch goes on running.
+LinuxShellService::~LinuxShellService() = default;
+
 std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
     return HostPathOf(path, wine_.get());
 }
 
 bool LinuxShellService::Execute(const std::string& file, const std::string& parameters,
                                 const std::string& workingFolder) {
+    return Start(file, parameters, workingFolder, {}).Started();
+}
+
+StartResult LinuxShellService::Start(const std::string& file, const std::string& parameters,
+                                     const std::string& workingFolder, EarlyEndHandler onEarlyEnd) {
+    using Status = StartResult::Status;
     QString folder;
     if (!workingFolder.empty()) {
         auto hostFolder = HostPath(workingFolder);
         if (!hostFolder) {
-            return false;
+            return Result(pathtext::IsDosForm(workingFolder) ? Status::FolderMissing
+                                                             : Status::Unconvertible);
         }
         folder = FromUtf8(*hostFolder);
     }
@@ -72,18 +87,26 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
     for (const auto& argument : commandline::SplitWindowsParameters(parameters)) {
         auto utf8 = codepage::Cp932ToUtf8(argument);
         if (!utf8) {
-            return false;
+            return Result(Status::Unconvertible);
         }
         arguments << FromUtf8(*utf8);
     }
 
     if (IsWebAddress(file)) {
         auto address = codepage::Cp932ToUtf8(file);
-        return address && StartDetached(FromUtf8(opener_), {FromUtf8(*address)}, folder, nullptr);
+        if (!address) {
+            return Result(Status::Unconvertible);
+        }
+        return Spawn(FromUtf8(opener_), {FromUtf8(*address)}, folder, nullptr,
+                     std::move(onEarlyEnd));
     }
     auto hostFile = HostPath(file);
-    if (!hostFile || hostFile->empty()) {
-        return false;
+    if (!hostFile) {
+        // A DOS path on a drive the prefix has no link for names no folder of ours.
+        return Result(pathtext::IsDosForm(file) ? Status::FolderMissing : Status::Unconvertible);
+    }
+    if (hostFile->empty()) {
+        return Result(Status::FileMissing);
     }
     QString target = FromUtf8(*hostFile);
     if (QFileInfo(target).isRelative() && !folder.isEmpty()) {
@@ -91,11 +114,14 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
     }
     QFileInfo info(ResolveLetterCase(QFileInfo(target).absoluteFilePath()));
     if (!info.exists()) {
-        return false; // as the Windows shell reports a missing file
+        // As the Windows shell reports a missing file; a missing folder is told apart, since
+        // it usually means the project was moved.
+        const QFileInfo holder(ResolveLetterCase(QFileInfo(target).absolutePath()));
+        return Result(holder.isDir() ? Status::FileMissing : Status::FolderMissing);
     }
     target = info.absoluteFilePath();
     if (info.isDir()) {
-        return StartDetached(FromUtf8(opener_), {target}, folder, nullptr);
+        return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd));
     }
     if (IsWindowsProgram(target)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -106,37 +132,115 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
         if (wine_->PrefixOverridden()) {
             environment.insert(QStringLiteral("WINEPREFIX"), FromUtf8(wine_->Prefix()));
         }
-        return StartDetached(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder,
-                             &environment);
+        const QStringList entries = environment.toStringList();
+        return Spawn(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder, &entries,
+                     std::move(onEarlyEnd));
     }
     if (info.isExecutable()) {
-        return StartDetached(target, arguments, folder, nullptr);
+        return Spawn(target, arguments, folder, nullptr, std::move(onEarlyEnd));
     }
-    return StartDetached(FromUtf8(opener_), {target}, folder, nullptr);
+    return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd));
 }
 
-ProgramStartResult LinuxShellService::StartProgram(const std::string& program,
-                                                   const std::vector<std::string>& arguments,
-                                                   const std::string& workingFolder) {
-    const QString name = FromUtf8(program);
-    QString path;
-    if (name.contains(QLatin1Char('/'))) {
-        const QFileInfo info(name);
-        if (info.isFile() && info.isExecutable()) {
-            path = info.absoluteFilePath();
-        }
-    } else if (!name.isEmpty()) {
-        path = QStandardPaths::findExecutable(name);
+StartResult LinuxShellService::OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) {
+    using Status = StartResult::Status;
+    // A relative text would be taken from wherever our current folder happens to be.
+    if (!pathtext::IsAbsolute(folder)) {
+        return Result(Status::FolderMissing);
     }
+    auto host = HostPath(folder);
+    if (!host) {
+        return Result(pathtext::IsDosForm(folder) ? Status::FolderMissing : Status::Unconvertible);
+    }
+    QString path = FromUtf8(*host);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    QFileInfo info(ResolveLetterCase(QFileInfo(path).absoluteFilePath()));
+    if (!info.exists()) {
+        return Result(Status::FolderMissing);
+    }
+    if (!info.isDir()) {
+        // Never the file itself: handed to the opener, an executable file could be run.
+        info = QFileInfo(info.absolutePath());
+        if (!info.isDir()) {
+            return Result(Status::FolderMissing);
+        }
+    }
+    return Spawn(FromUtf8(opener_), {info.absoluteFilePath()}, {}, nullptr, std::move(onEarlyEnd));
+}
+
+StartResult LinuxShellService::Spawn(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder, const QStringList* environment,
+                                     EarlyEndHandler onEarlyEnd) {
+    const QString path = FindProgram(program);
     if (path.isEmpty()) {
-        return ProgramStartResult::NotFound;
+        return Result(StartResult::Status::CommandMissing, ToUtf8(program));
+    }
+    SpawnRequest request;
+    request.program = ToUtf8(path);
+    for (const QString& argument : arguments) {
+        request.arguments.push_back(ToUtf8(argument));
+    }
+    request.workingFolder = ToUtf8(workingFolder);
+    std::vector<std::string> entries;
+    if (environment != nullptr) {
+        for (const QString& entry : *environment) {
+            entries.push_back(ToUtf8(entry));
+        }
+        request.environment = &entries;
+    }
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        return Result(StartResult::Status::Failed, std::strerror(errno));
+    }
+    // Started with a standard descriptor closed, we could get the pipe there, where the
+    // child's own standard input or error output would overwrite it.
+    for (int& end : errorPipe) {
+        if (end < 3) {
+            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+            ::close(end);
+            end = moved;
+        }
+    }
+    if (errorPipe[0] < 0 || errorPipe[1] < 0) {
+        for (int end : errorPipe) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        return Result(StartResult::Status::Failed, std::strerror(EMFILE));
+    }
+    request.standardError = errorPipe[1];
+    pid_t pid = -1;
+    const int error = SpawnProcess(request, &pid);
+    ::close(errorPipe[1]);
+    if (error != 0) {
+        ::close(errorPipe[0]);
+        return Result(StartResult::Status::Failed, std::strerror(error));
+    }
+
+    // Finished watches are dropped at the next start, so that they never pile up.
+    watches_.remove_if([](const std::unique_ptr<EarlyEndWatch>& watch) { return watch->Done(); });
+    QString relay = FindProgram(FromUtf8(relay_));
+    watches_.push_back(std::make_unique<EarlyEndWatch>(pid, errorPipe[0], earlyEndWindowMs_,
+                                                       ToUtf8(relay), std::move(onEarlyEnd)));
+    return Result(StartResult::Status::Started);
+}
+
+StartResult LinuxShellService::StartProgram(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            const std::string& workingFolder,
+                                            EarlyEndHandler onEarlyEnd) {
+    const QString folder = FromUtf8(workingFolder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        return Result(StartResult::Status::FolderMissing);
     }
     QStringList list;
     for (const std::string& argument : arguments) {
         list << FromUtf8(argument);
     }
-    return StartDetached(path, list, FromUtf8(workingFolder), nullptr) ? ProgramStartResult::Started
-                                                                       : ProgramStartResult::Failed;
+    return Spawn(FromUtf8(program), list, folder, nullptr, std::move(onEarlyEnd));
 }
 
 } // namespace velmora

@@ -1,10 +1,14 @@
 #pragma once
 // Starting things on the Linux desktop as the Windows shell would: Windows programs through
 // Wine, folders, documents and web addresses through the desktop's opener (xdg-open), other
-// executable files directly. Always an argument vector, never a shell command line; detached
-// and never waited for.
+// executable files directly. Always an argument vector, never a shell command line; never
+// waited for, never ended, and never disturbed when we end (see EarlyEndWatch).
+#include <QString>
+#include <QStringList>
+#include <list>
 #include <memory>
 
+#include "platform/EarlyEndWatch.h"
 #include "platform/ShellService.h"
 #include "platform/WineEnvironment.h"
 
@@ -14,6 +18,7 @@ class LinuxShellService : public ShellService {
 public:
     // wine: shared with the launch commands, which configure it once the settings are read.
     explicit LinuxShellService(std::shared_ptr<const WineEnvironment> wine);
+    ~LinuxShellService() override;
 
     // file: CP932, DOS form (resolved through the drive links), POSIX form or a web address
     // (http:, https:, mailto:). parameters: a Windows parameter text, split into arguments as
@@ -22,20 +27,33 @@ public:
     // process could not be started.
     bool Execute(const std::string& file, const std::string& parameters,
                  const std::string& workingFolder) override;
-    // A program given by a name is looked up in PATH, one given with a '/' is taken as that
-    // path (relative to our working folder); either must be an executable file.
-    ProgramStartResult StartProgram(const std::string& program,
-                                    const std::vector<std::string>& arguments,
-                                    const std::string& workingFolder) override;
+    StartResult Start(const std::string& file, const std::string& parameters,
+                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
+    // folder: CP932, DOS or POSIX form; a relative text names no folder.
+    StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
+    // A program given with a '/' is taken as that path (relative to our working folder).
+    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
 
     // The opener for folders, documents and web addresses; "xdg-open" unless a test says.
     void SetOpener(std::string opener) { opener_ = std::move(opener); }
+    // How long a started program is watched for an early end; a few seconds unless a test says.
+    void SetEarlyEndWindow(int milliseconds) { earlyEndWindowMs_ = milliseconds; }
+    // The program that takes over a started program's error output after that time.
+    void SetRelay(std::string relay) { relay_ = std::move(relay); }
 
 private:
     std::optional<std::string> HostPath(const std::string& path) const;
+    // program: a path, or a name looked up in PATH.
+    StartResult Spawn(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder, const QStringList* environment,
+                      EarlyEndHandler onEarlyEnd);
 
     std::shared_ptr<const WineEnvironment> wine_;
     std::string opener_ = "xdg-open";
+    std::string relay_ = "cat";
+    int earlyEndWindowMs_ = 5000;
+    std::list<std::unique_ptr<EarlyEndWatch>> watches_;
 };
 
 } // namespace velmora

@@ -1,16 +1,39 @@
 #pragma once
 // Starting programs and opening folders, documents and web addresses. Never waits for what it
-// starts and never goes through a command interpreter.
+// starts and never goes through a command interpreter. A start says at once why it could not
+// begin; a program that ends within its first seconds with a failure status is reported later,
+// through a handler, while the window goes on.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace velmora {
 
-enum class ProgramStartResult {
-    Started,
-    NotFound, // no such program: not in PATH, or no executable file at that path
-    Failed,   // found, but it could not be started (a missing working folder, say)
+// Why a start did or did not begin.
+struct StartResult {
+    enum class Status {
+        Started,
+        FileMissing, // the program or document does not exist; the folder that should hold it does
+        FolderMissing,  // the folder does not exist (or its drive is unknown)
+        CommandMissing, // the command that runs Windows programs (or the opener) is not found
+        Unconvertible,  // a text cannot be handed over in the host's encoding
+        Failed,         // the system refused to start it; detail says why
+    };
+    Status status = Status::Failed;
+    // UTF-8: the command that is missing, or the system's reason for Failed.
+    std::string detail;
+
+    bool Started() const { return status == Status::Started; }
 };
+
+// A start that ended by itself within its first seconds with a failure status.
+struct EarlyEnd {
+    int exitCode = 0; // the exit status, when it exited
+    int signal = 0;   // the signal that ended it, else 0
+    // The first lines of its error output, as the host wrote them (UTF-8 on Linux).
+    std::string errorOutput;
+};
+using EarlyEndHandler = std::function<void(const EarlyEnd&)>;
 
 class ShellService {
 public:
@@ -20,12 +43,30 @@ public:
     // inherit the launcher's. Returns whether the start succeeded.
     virtual bool Execute(const std::string& file, const std::string& parameters,
                          const std::string& workingFolder) = 0;
-    // Starts a program of the desktop itself with an argument vector, detached. program: a
-    // path, or a name looked up in PATH; arguments: each handed over as it is; workingFolder:
-    // empty to inherit the launcher's. All host texts (UTF-8 on Linux).
-    virtual ProgramStartResult StartProgram(const std::string& program,
-                                            const std::vector<std::string>& arguments,
-                                            const std::string& workingFolder) = 0;
+
+    // The same start, telling why it did not begin. onEarlyEnd (may be empty) runs on the
+    // user-interface thread when what was started ends within its first seconds with a
+    // failure status; it never runs once the service is gone.
+    virtual StartResult Start(const std::string& file, const std::string& parameters,
+                              const std::string& workingFolder, EarlyEndHandler onEarlyEnd) {
+        (void)onEarlyEnd;
+        return {Execute(file, parameters, workingFolder) ? StartResult::Status::Started
+                                                         : StartResult::Status::Failed,
+                {}};
+    }
+
+    // Opens a folder in the file browser and nothing else: a path that names a file opens the
+    // folder that holds it, so a catalogue entry can never make us run a program.
+    virtual StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) = 0;
+
+    // Starts a program of the desktop itself with an argument vector. program: a path, or a
+    // name looked up in PATH (CommandMissing, with the program as detail, when there is none);
+    // arguments: each handed over as it is; workingFolder: empty to inherit ours
+    // (FolderMissing when it does not exist). All host texts (UTF-8 on Linux).
+    virtual StartResult StartProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::string& workingFolder,
+                                     EarlyEndHandler onEarlyEnd) = 0;
 };
 
 } // namespace velmora

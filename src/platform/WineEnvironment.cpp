@@ -65,18 +65,20 @@ std::optional<fs::path> RelativeInside(const fs::path& path, const fs::path& fol
 
 WineEnvironment::WineEnvironment(std::string prefix) {
     SetPrefix(std::move(prefix));
+    givenPrefix_ = prefixOverridden_ ? prefix_ : std::string();
 }
 
 void WineEnvironment::SetPrefix(std::string prefix) {
-    prefixOverridden_ = !prefix.empty();
-    if (!prefixOverridden_) {
-        prefix_ = DefaultPrefix();
+    if (prefix.empty()) {
+        prefixOverridden_ = !givenPrefix_.empty();
+        prefix_ = prefixOverridden_ ? givenPrefix_ : DefaultPrefix();
         return;
     }
     if (prefix == "~" || prefix.starts_with("~/")) {
         const char* home = std::getenv("HOME");
         prefix.replace(0, 1, home != nullptr ? home : "");
     }
+    prefixOverridden_ = true;
     prefix_ = std::move(prefix);
 }
 

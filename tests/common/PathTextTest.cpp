@@ -63,6 +63,13 @@ TEST(PathText, TellsFormsApart) {
     EXPECT_TRUE(IsPosixForm("/home"));
     EXPECT_FALSE(IsPosixForm("C:\\"));
     EXPECT_FALSE(IsPosixForm(""));
+    // Absolute: the same place from any current folder.
+    for (const char* path : {"C:\\Tool\\", "d:\\", "\\\\server\\share\\", "/home/", "/"}) {
+        EXPECT_TRUE(IsAbsolute(path)) << path;
+    }
+    for (const char* path : {"Tools\\RPG2000\\", "C:Tools\\", "C:", "\\Tools\\", "RPG2000/", ""}) {
+        EXPECT_FALSE(IsAbsolute(path)) << path;
+    }
     // A lead byte at the very end is not a character: the last byte counts as itself.
     EXPECT_EQ(LastSeparator("C:\\a\x95"), 2u);
 }

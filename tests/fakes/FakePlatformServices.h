@@ -17,6 +17,7 @@ struct ShellCall {
     std::string file;
     std::string parameters;
     std::string workingFolder;
+    bool folderOnly = false; // asked through OpenFolder
 };
 
 struct ProgramCall {
@@ -25,6 +26,8 @@ struct ProgramCall {
     std::string workingFolder;
 };
 
+// Records every start; `result` (or `succeed` for Execute) says how it goes, and the handlers
+// of the early-end report are kept so that a test can play a program that ends at once.
 class FakeShellService : public ShellService {
 public:
     bool Execute(const std::string& file, const std::string& parameters,
@@ -32,16 +35,31 @@ public:
         calls.push_back({file, parameters, workingFolder});
         return succeed;
     }
-    ProgramStartResult StartProgram(const std::string& program,
-                                    const std::vector<std::string>& arguments,
-                                    const std::string& workingFolder) override {
+    StartResult Start(const std::string& file, const std::string& parameters,
+                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override {
+        calls.push_back({file, parameters, workingFolder});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        return result;
+    }
+    StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override {
+        calls.push_back({folder, {}, {}, true});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        return result;
+    }
+    // Recorded apart from the other starts; answered with `programResult`.
+    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder,
+                             EarlyEndHandler onEarlyEnd) override {
         programCalls.push_back({program, arguments, workingFolder});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
         return programResult;
     }
     std::vector<ShellCall> calls;
+    std::vector<EarlyEndHandler> earlyEndHandlers;
     bool succeed = true;
+    StartResult result{StartResult::Status::Started, {}};
     std::vector<ProgramCall> programCalls;
-    ProgramStartResult programResult = ProgramStartResult::Started;
+    StartResult programResult{StartResult::Status::Started, {}};
 };
 
 // Knows the locales a test says are installed.

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "launch/FakeWinePrefix.h"
 
@@ -65,14 +68,29 @@ protected:
         shell = std::make_unique<LinuxShellService>(wine);
         shell->SetOpener(tools + "/opener");
         setenv("LANG", "C.UTF-8", 1);
+        // What the started programs write to their error output is passed on to ours: kept
+        // out of the test's report.
+        savedError = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    void TearDown() override {
+        ::dup2(savedError, 2);
+        ::close(savedError);
     }
     std::string WineRecord() { return WaitForRecord(tools + "/wine.txt"); }
+    // A stand-in for wine that runs this shell text (with $0 its own path).
+    void WineDoes(const std::string& script) {
+        WriteFile(tools + "/wine", "#!/bin/sh\n" + script, true);
+    }
     std::string OpenerRecord() { return WaitForRecord(tools + "/opener.txt"); }
 
     FakeWinePrefix prefix;
     std::string tools;
     std::shared_ptr<WineEnvironment> wine;
     std::unique_ptr<LinuxShellService> shell;
+    int savedError = -1;
 };
 
 } // namespace
@@ -149,4 +167,193 @@ TEST_F(LinuxShellServiceTest, NothingToStartIsRefused) {
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/opener.txt")));
+}
+
+TEST_F(LinuxShellServiceTest, WhyAStartCannotBegin) {
+    using Status = StartResult::Status;
+    WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.ini", "");
+    struct Case {
+        std::string file, command;
+        Status status;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\Games\\Hero\\RPG_RT.exe", "", Status::FileMissing, ""},
+        {"C:\\Games\\Moved\\RPG_RT.exe", "", Status::FolderMissing, ""},
+        {prefix.DriveC() + "/Games/Moved/RPG_RT.exe", "", Status::FolderMissing, ""},
+        // A drive the prefix has no link for.
+        {"E:\\Hero\\RPG_RT.exe", "", Status::FolderMissing, ""},
+        {"C:\\Games\\Hero\\RPG_RT.ini", "", Status::Started, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const StartResult result = shell->Start(c.file, "", "", {});
+        EXPECT_EQ(result.status, c.status);
+    }
+    (void)OpenerRecord(); // the document went to the opener
+    WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.exe", "MZ");
+    for (const std::string command :
+         {tools + "/no-such-wine", std::string("velmora-no-such-wine")}) {
+        SCOPED_TRACE(command);
+        wine->SetCommand(command);
+        const StartResult result = shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {});
+        EXPECT_EQ(result.status, Status::CommandMissing);
+        EXPECT_EQ(result.detail, command);
+    }
+    shell->SetOpener("velmora-no-such-opener");
+    EXPECT_EQ(shell->OpenFolder(prefix.DriveC() + "/Games/", {}).status, Status::CommandMissing);
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
+}
+
+TEST_F(LinuxShellServiceTest, EarlyFailureIsReportedWithTheFirstLinesOfItsErrorOutput) {
+    WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.exe", "MZ");
+    shell->SetEarlyEndWindow(1000);
+    struct Case {
+        const char* name;
+        std::string script;
+        bool reported;
+        int exitCode, signal;
+        std::string errorOutput;
+    };
+    const std::vector<Case> cases = {
+        {"ends at once with an error message",
+         "echo 'wine: could not load kernel32.dll, status c0000135' >&2\n"
+         "printf 'second line\\r\\n\\n\\tthird\\033 line\\n' >&2\nexit 1\n",
+         true, 1, 0,
+         "wine: could not load kernel32.dll, status c0000135\nsecond line\n third line"},
+        {"ends by a signal", "echo dying >&2\nkill -SEGV $$\n", true, 0, 11, "dying"},
+        {"ends at once, successfully", "echo 'fixme: something' >&2\nexit 0\n", false, 0, 0, ""},
+        {"ends with a failure after the first seconds", "sleep 1.5\nexit 3\n", false, 0, 0, ""},
+        // Far more than is kept; it must never block on a full pipe either.
+        {"floods its error output",
+         "i=0; while [ $i -lt 4000 ]; do echo \"line $i of the flood\" >&2; i=$((i+1)); done\n"
+         "exit 2\n",
+         true, 2, 0,
+         "line 0 of the flood\nline 1 of the flood\nline 2 of the flood\nline 3 of the flood\n"
+         "line 4 of the flood\nline 5 of the flood\nline 6 of the flood\nline 7 of the flood"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WineDoes(c.script);
+        std::vector<EarlyEnd> reports;
+        ASSERT_TRUE(shell
+                        ->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "",
+                                [&reports](const EarlyEnd& end) { reports.push_back(end); })
+                        .Started());
+        if (c.reported) {
+            (void)QTest::qWaitFor([&] { return !reports.empty(); }, 5000);
+        } else {
+            QTest::qWait(2000); // past the first second
+        }
+        ASSERT_EQ(reports.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(reports[0].exitCode, c.exitCode);
+            EXPECT_EQ(reports[0].signal, c.signal);
+            EXPECT_EQ(reports[0].errorOutput, c.errorOutput);
+        }
+    }
+}
+
+TEST_F(LinuxShellServiceTest, StartedProgramOutlivesUsUndisturbed) {
+    WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.exe", "MZ");
+    // A descriptor of ours that is not closed on exec, as a lock file might be.
+    const int ours = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(ours, 3);
+    // Writes to its error output before and long after we are gone, then tells how it went:
+    // its session, the descriptors it holds and whether every write succeeded.
+    WineDoes("out=\"$(dirname \"$0\")\"\n"
+             "ok=yes\n"
+             "i=0; while [ $i -lt 40 ]; do\n"
+             "  echo \"tick $i\" >&2 || ok=no\n"
+             "  sleep 0.05; i=$((i+1))\n"
+             "done\n"
+             "{ echo \"sid=$(cut -d' ' -f6 /proc/$$/stat)\"; echo \"writes=$ok\";\n"
+             "  ls /proc/$$/fd | tr '\\n' ' '; echo; } > \"$out/late.tmp\"\n"
+             "mv \"$out/late.tmp\" \"$out/late.txt\"\n");
+    shell->SetEarlyEndWindow(300);
+    ASSERT_TRUE(shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {}).Started());
+    QTest::qWait(600); // past the first seconds: the error output has gone to the relay
+    shell.reset();     // we end; the program goes on for another 1.5 s
+    const std::string record = WaitForRecord(tools + "/late.txt");
+    ::close(ours);
+    EXPECT_NE(record.find("sid=" + std::to_string(::getsid(0)) + "\n"), 0u);
+    EXPECT_EQ(record.find("sid=" + std::to_string(::getsid(0)) + "\n"), std::string::npos)
+        << record;
+    EXPECT_NE(record.find("\nwrites=yes\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find(" " + std::to_string(ours) + " "), std::string::npos) << record;
+}
+
+TEST_F(LinuxShellServiceTest, GoingFirstWhileWatchingLeavesTheProgramUndisturbed) {
+    WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.exe", "MZ");
+    WineDoes("out=\"$(dirname \"$0\")\"\nok=yes\n"
+             "i=0; while [ $i -lt 20 ]; do echo \"tick $i\" >&2 || ok=no; sleep 0.05; "
+             "i=$((i+1)); done\n"
+             "echo \"writes=$ok\" > \"$out/late.tmp\"; mv \"$out/late.tmp\" \"$out/late.txt\"\n");
+    std::vector<EarlyEnd> reports;
+    ASSERT_TRUE(shell
+                    ->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "",
+                            [&reports](const EarlyEnd& end) { reports.push_back(end); })
+                    .Started());
+    QTest::qWait(100);
+    shell.reset(); // still inside the first seconds
+    EXPECT_EQ(WaitForRecord(tools + "/late.txt"), "writes=yes\n");
+    QTest::qWait(100);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(LinuxShellServiceTest, OpenFolderOpensOnlyFolders) {
+    using Status = StartResult::Status;
+    const std::string folder = prefix.DriveD() + "/Games/Hero";
+    const std::string program = folder + "/evil";
+    WriteFile(program, kRecorder, true);
+    WriteFile(folder + "/RPG_RT.exe", "MZ");
+    struct Case {
+        std::string entry;
+        Status status;
+        std::string opened;
+    };
+    const std::vector<Case> cases = {
+        {folder + "/", Status::Started, folder},
+        {"D:\\games\\hero\\", Status::Started, folder},
+        // An entry that names a file opens the folder that holds it; nothing is run.
+        {program, Status::Started, folder},
+        {program + "/", Status::Started, folder},
+        {"D:\\Games\\Hero\\RPG_RT.exe", Status::Started, folder},
+        {"D:\\Games\\Moved\\", Status::FolderMissing, ""},
+        {"E:\\Hero\\", Status::FolderMissing, ""},
+        {"Games\\Hero\\", Status::FolderMissing, ""},
+        {"C:Games\\", Status::FolderMissing, ""},
+        {"", Status::FolderMissing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(shell->OpenFolder(c.entry, {}).status, c.status);
+        if (c.status == Status::Started) {
+            const std::string record = OpenerRecord();
+            EXPECT_NE(record.find("\narg=" + c.opened + "\n"), std::string::npos) << record;
+        }
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(program + ".txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/opener.txt")));
+}
+
+TEST(EarlyEndWatchLines, FirstLinesWithoutControlCharacters) {
+    struct Case {
+        std::string output;
+        int lines;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", 8, ""},
+        {"one\ntwo\nthree\n", 2, "one\ntwo"},
+        {"\r\n\r\none\r\n\r\ntwo", 8, "one\ntwo"},
+        {"a\tb\x1b[31mc\x7f\n", 8, "a b[31mc"},
+        {"\xe6\x97\xa5\xe6\x9c\xac\n", 8, "\xe6\x97\xa5\xe6\x9c\xac"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EarlyEndWatch::FirstLines(c.output, c.lines), c.expected) << c.output;
+    }
 }

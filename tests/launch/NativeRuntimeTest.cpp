@@ -1,9 +1,11 @@
 // Games and test plays with a native interpreter of the desktop: the argument vector, working
 // folder and start through the real shell service, checked with a recording stand-in; a
-// missing interpreter; and the editor, which goes through Wine all the same.
+// missing interpreter and the other failed starts; and the editor, which goes through Wine
+// all the same.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -60,7 +62,9 @@ protected:
         wine = std::make_shared<WineEnvironment>(prefix.Prefix());
         fakes.services.wine = wine;
         // The real shell service: what the interpreter receives is what a user's would.
-        fakes.services.shell = std::make_unique<LinuxShellService>(wine);
+        auto shell = std::make_unique<LinuxShellService>(wine);
+        linuxShell = shell.get();
+        fakes.services.shell = std::move(shell);
         player = prefix.Root() + "/tools/player";
         WriteFile(player, kRecorder, true);
         settings.nativeRuntime = true;
@@ -70,6 +74,7 @@ protected:
     FakeWinePrefix prefix;
     FakeServices fakes;
     std::shared_ptr<WineEnvironment> wine;
+    LinuxShellService* linuxShell = nullptr;
     std::string player;
     IniEditorSettingsWriter writer;
     LaunchSettings settings;
@@ -97,7 +102,8 @@ TEST_F(NativeRuntimeTest, ArgumentVectorsByStartSizeAndForATestPlay) {
         {"full screen, DOS form", &ProjectLauncher::GameStart, 0, "C:\\Games\\Hero\\", hero,
          "arg=--fullscreen\n"},
         {"window, POSIX form", &ProjectLauncher::GameStart, 1, hero + "/", hero, "arg=--window\n"},
-        {"another size", &ProjectLauncher::GameStart, 2, "c:\\Games\\Hero", hero, ""},
+        // The letter case of a catalogue made on Windows, without the final separator.
+        {"another size", &ProjectLauncher::GameStart, 2, "c:\\games\\HERO", hero, ""},
         {"a negative size", &ProjectLauncher::GameStart, -1, "D:\\\x83\x51\x81\x5b\x83\x80\\",
          japanese, ""},
         {"test play", &ProjectLauncher::TestPlay, 1, "C:\\Games\\Hero\\", hero,
@@ -158,24 +164,51 @@ TEST_F(NativeRuntimeTest, MissingInterpreterIsNamedAndNothingStarts) {
                                  "コマンドを確かめてください。")
                       .arg(QString::fromStdString(c.command)));
         EXPECT_EQ(message.caption, c.caption);
-        EXPECT_EQ(message.icon, MessageIcon::Warning);
+        EXPECT_EQ(message.icon, MessageIcon::Error);
         EXPECT_EQ(message.buttons, MessageButtons::Ok);
     }
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(player + ".txt")));
 }
 
-TEST_F(NativeRuntimeTest, StartThatFailsIsNotTakenForAMissingProgram) {
-    // The program is there but its working folder is not: a failed start, not a missing one.
+TEST_F(NativeRuntimeTest, FailedStartsAreToldAsTheOtherStartsAre) {
+    // The program is there but its working folder is not: a missing folder, not a program.
     LinuxShellService shell(wine);
-    EXPECT_EQ(shell.StartProgram(player, {"x"}, prefix.Root() + "/no/such/folder"),
-              ProgramStartResult::Failed);
-    EXPECT_EQ(shell.StartProgram("", {}, ""), ProgramStartResult::NotFound);
-    // A project folder that is not on this desktop starts nothing and names no program.
-    launcher.GameStart({true, true, "E:\\Games\\Hero\\"});
+    EXPECT_EQ(shell.StartProgram(player, {"x"}, prefix.Root() + "/no/such/folder", {}).status,
+              StartResult::Status::FolderMissing);
+    EXPECT_EQ(shell.StartProgram("", {}, "", {}).status, StartResult::Status::CommandMissing);
+
+    // A project that is not on this desktop, in either form: the folder is named.
+    for (const std::string caption :
+         {std::string("E:\\Games\\Hero\\"), prefix.DriveC() + "/Games/Gone/"}) {
+        SCOPED_TRACE(caption);
+        fakes.dialogs->messages.clear();
+        launcher.GameStart({true, true, caption});
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+        EXPECT_EQ(fakes.dialogs->messages[0].text,
+                  QStringLiteral("フォルダ %1 が見つかりません。\n"
+                                 "移動または削除されたか、そのドライブがありません。")
+                      .arg(QString::fromStdString(caption)));
+        EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
+    }
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(player + ".txt")));
-    EXPECT_TRUE(fakes.dialogs->messages.empty());
+
+    // An interpreter that gives up at once is reported with what it said.
+    const std::string hero = prefix.DriveC() + "/Games/Hero";
+    QDir().mkpath(QString::fromStdString(hero));
+    const std::string failing = prefix.Root() + "/tools/failing-player";
+    WriteFile(failing, "#!/bin/sh\necho 'no game here' >&2\nexit 3\n", true);
+    settings.nativeCommand = failing;
+    fakes.dialogs->messages.clear();
+    launcher.TestPlay({true, true, "C:\\Games\\Hero\\"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fakes.dialogs->messages.empty(); }, 10000));
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(
+        fakes.dialogs->messages[0].text,
+        QString::fromStdString(failing) +
+            QStringLiteral(" は起動してすぐに終了しました（終了コード 3）。\n\nno game here"));
+    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("テストプレー"));
 }
 
 TEST(NativeRuntimeChoice, OnlyGamesAndTestPlaysLeaveWine) {

@@ -1,9 +1,16 @@
 #include "launch/ui/ProjectLauncher.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "fakes/FakeServices.h"
 #include "launch/FakeWinePrefix.h"
+#include "platform/LinuxShellService.h"
+#include "support/TestText.h"
 
 using namespace velmora;
 
@@ -277,4 +284,280 @@ TEST(ProjectLauncherNoWine, EditorCommandReportsTheMissingPrefix) {
     EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(writer.written.empty());
     EXPECT_TRUE(fakes.shell->calls.empty());
+}
+
+TEST_F(ProjectLauncherTest, ProjectFolderCommandOpensOnlyAFolder) {
+    launcher.OpenProjectFolder(Focused("/games/Hero/"));
+    ASSERT_EQ(fakes.shell->calls.size(), 1u);
+    EXPECT_TRUE(fakes.shell->calls[0].folderOnly);
+    EXPECT_EQ(fakes.shell->calls[0].file, "/games/Hero/");
+}
+
+TEST_F(ProjectLauncherTest, RelativeEditorFolderIsRefused) {
+    for (const std::string folder : {"Tools\\RPG2000\\", "C:Tools\\RPG2000\\", "RPG2000/"}) {
+        for (const bool trial : {false, true}) {
+            SCOPED_TRACE(folder + (trial ? " (trial)" : ""));
+            fakes.dialogs->messages.clear();
+            InstallEditor(folder);
+            settings.useTrial = trial;
+            settings.trialPath = folder;
+            launcher.TukuruExecute(Focused(kHero));
+            ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+            EXPECT_EQ(fakes.dialogs->messages[0].text,
+                      QStringLiteral("RPGツクール2000のフォルダ %1 は、ドライブ名から始まる完全な"
+                                     "パスではないため、使えません。")
+                          .arg(QString::fromStdString(folder)));
+            EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("RPGツクールで編集"));
+            EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Warning);
+            EXPECT_TRUE(writer.written.empty());
+            EXPECT_TRUE(fakes.shell->calls.empty());
+        }
+    }
+}
+
+TEST_F(ProjectLauncherTest, StartsThatFailAreTold) {
+    using Status = StartResult::Status;
+    InstallEditor("C:\\Tool\\RPG2000\\");
+    using Command = void (ProjectLauncher::*)(const LaunchTarget&);
+    struct Case {
+        const char* name;
+        Command command;
+        StartResult result;
+        QString caption, text;
+    };
+    const std::vector<Case> cases = {
+        {"runtime missing",
+         &ProjectLauncher::GameStart,
+         {Status::FileMissing, {}},
+         QStringLiteral("ゲーム実行"),
+         QStringLiteral("C:\\Games\\Hero\\RPG_RT.exe が見つかりません。")},
+        {"project moved",
+         &ProjectLauncher::TestPlay,
+         {Status::FolderMissing, {}},
+         QStringLiteral("テストプレー"),
+         QStringLiteral("フォルダ C:\\Games\\Hero\\ が見つかりません。\n"
+                        "移動または削除されたか、そのドライブがありません。")},
+        {"no wine",
+         &ProjectLauncher::GameStart,
+         {Status::CommandMissing, "wine"},
+         QStringLiteral("ゲーム実行"),
+         QStringLiteral("Windows のプログラムを起動するコマンド wine が見つかりません。\nWine が"
+                        "インストールされているか、Velmora.ini の [Wine] の Command を確かめて"
+                        "ください。")},
+        {"editor missing",
+         &ProjectLauncher::TukuruExecute,
+         {Status::FileMissing, {}},
+         QStringLiteral("RPGツクールで編集"),
+         QStringLiteral("C:\\Tool\\RPG2000\\RPG2000.exe が見つかりません。")},
+        {"no file browser",
+         &ProjectLauncher::OpenProjectFolder,
+         {Status::CommandMissing, "xdg-open"},
+         QStringLiteral("プロジェクトのフォルダを開く"),
+         QStringLiteral("フォルダを開くコマンド xdg-open が見つかりません。")},
+        {"project folder gone",
+         &ProjectLauncher::OpenProjectFolder,
+         {Status::FolderMissing, {}},
+         QStringLiteral("プロジェクトのフォルダを開く"),
+         QStringLiteral("フォルダ C:\\Games\\Hero\\ が見つかりません。\n"
+                        "移動または削除されたか、そのドライブがありません。")},
+        {"refused by the system",
+         &ProjectLauncher::GameStart,
+         {Status::Failed, "Permission denied"},
+         QStringLiteral("ゲーム実行"),
+         QStringLiteral("C:\\Games\\Hero\\RPG_RT.exe を起動できません。\nPermission denied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.dialogs->messages.clear();
+        fakes.shell->result = c.result;
+        (launcher.*c.command)(Focused(kHero));
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+        EXPECT_EQ(fakes.dialogs->messages[0].text, c.text);
+        EXPECT_EQ(fakes.dialogs->messages[0].caption, c.caption);
+        EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
+        EXPECT_EQ(fakes.dialogs->messages[0].buttons, MessageButtons::Ok);
+    }
+}
+
+TEST_F(ProjectLauncherTest, EarlyEndIsToldWithWineReason) {
+    launcher.GameStart(Focused(kHero));
+    ASSERT_EQ(fakes.shell->earlyEndHandlers.size(), 1u);
+    ASSERT_TRUE(fakes.shell->earlyEndHandlers[0]);
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+    fakes.shell->earlyEndHandlers[0](
+        {1, 0, "wine: could not load kernel32.dll, status c0000135\nsecond line"});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->messages[0].text,
+              QStringLiteral("C:\\Games\\Hero\\RPG_RT.exe は起動してすぐに終了しました（終了コード "
+                             "1）。\n\nwine: could not load kernel32.dll, status c0000135\nsecond "
+                             "line"));
+    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
+    EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
+    // A path with "%1" in it is shown as it is.
+    launcher.TestPlay(Focused("C:\\100%1\\"));
+    fakes.shell->earlyEndHandlers[1]({0, 11, ""});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 2u);
+    EXPECT_EQ(
+        fakes.dialogs->messages[1].text,
+        QStringLiteral("C:\\100%1\\RPG_RT.exe は起動してすぐに終了しました（シグナル 11）。"));
+    // The file browser that could not open the folder.
+    launcher.OpenProjectFolder(Focused(kHero));
+    fakes.shell->earlyEndHandlers[2]({3, 0, "xdg-open: no method available for opening"});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 3u);
+    EXPECT_EQ(fakes.dialogs->messages[2].text,
+              QStringLiteral("フォルダ C:\\Games\\Hero\\ を開けませんでした（終了コード 3）。\n\n"
+                             "xdg-open: no method available for opening"));
+    EXPECT_EQ(fakes.dialogs->messages[2].caption, QStringLiteral("プロジェクトのフォルダを開く"));
+}
+
+TEST(ProjectLauncherGone, LateReportAfterTheWindowIsDropped) {
+    QTemporaryDir folder;
+    FakeServices fakes(folder.path());
+    FakeEditorSettingsWriter writer;
+    {
+        ProjectLauncher launcher(
+            fakes.services, [] { return LaunchSettings{}; }, writer);
+        launcher.GameStart({true, true, kHero});
+    }
+    ASSERT_EQ(fakes.shell->earlyEndHandlers.size(), 1u);
+    fakes.shell->earlyEndHandlers[0]({1, 0, "late"});
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+namespace {
+
+// The commands through the real shell backend, with stand-ins for wine and the file browser
+// that record what they were started with and, for wine, do what the case says.
+class ProjectLauncherRealShellTest : public ::testing::Test {
+protected:
+    ProjectLauncherRealShellTest() : fakes(QString::fromStdString(prefix.Root())) {
+        tools = prefix.Root() + "/tools";
+        QDir().mkpath(QString::fromStdString(tools));
+        Write(tools + "/opener",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.txt\"\n", true);
+        wine = std::make_shared<WineEnvironment>(prefix.Prefix());
+        wine->SetCommand(tools + "/wine");
+        auto shell = std::make_unique<LinuxShellService>(wine);
+        shell->SetOpener(tools + "/opener");
+        shell->SetEarlyEndWindow(2000);
+        fakes.services.shell = std::move(shell);
+        fakes.services.wine = wine;
+        launcher = std::make_unique<ProjectLauncher>(
+            fakes.services,
+            [] {
+                return LaunchSettings{1, false, {}};
+            },
+            writer);
+        project = prefix.DriveC() + "/Games/Hero/";
+        QDir().mkpath(QString::fromStdString(project));
+        savedError = ::dup(2); // what the stand-ins write is passed on to ours: kept quiet
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    ~ProjectLauncherRealShellTest() override {
+        ::dup2(savedError, 2);
+        ::close(savedError);
+    }
+    static void Write(const std::string& path, const std::string& text, bool executable = false) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.close();
+        if (executable) {
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    static bool Exists(const std::string& path) {
+        return QFile::exists(QString::fromStdString(path));
+    }
+
+    FakeWinePrefix prefix;
+    FakeServices fakes;
+    FakeEditorSettingsWriter writer;
+    std::shared_ptr<WineEnvironment> wine;
+    std::unique_ptr<ProjectLauncher> launcher;
+    std::string tools, project;
+    int savedError = -1;
+};
+
+} // namespace
+
+TEST_F(ProjectLauncherRealShellTest, EachFailedStartIsTold) {
+    struct Case {
+        const char* name;
+        bool runtime;      // RPG_RT.exe is there
+        bool projectThere; // the project folder is there
+        std::string wine;  // the stand-in's script; empty: no command at all
+        bool started;      // the stand-in was run
+        QString text;      // empty: no message
+    };
+    const QString runtime = QString::fromStdString(project) + QStringLiteral("RPG_RT.exe");
+    const std::vector<Case> cases = {
+        {"runtime missing", false, true, "exit 0\n", false,
+         runtime + QStringLiteral(" が見つかりません。")},
+        {"project folder moved", false, false, "exit 0\n", false,
+         QStringLiteral("フォルダ %1 が見つかりません。\n移動または削除されたか、そのドライブが"
+                        "ありません。")
+             .arg(QString::fromStdString(project))},
+        {"no command for Windows programs", true, true, "", false,
+         QStringLiteral("Windows のプログラムを起動するコマンド %1/wine が見つかりません。\nWine が"
+                        "インストールされているか、Velmora.ini の [Wine] の Command を確かめて"
+                        "ください。")
+             .arg(QString::fromStdString(tools))},
+        {"command ends at once with an error message", true, true,
+         "echo \"wine: '$1' is a 32-bit program, and 32-bit support is missing\" >&2\nexit 1\n",
+         true,
+         runtime + QStringLiteral(" は起動してすぐに終了しました（終了コード 1）。\n\nwine: '") +
+             runtime + QStringLiteral("' is a 32-bit program, and 32-bit support is missing")},
+        {"game that starts", true, true, "sleep 3\n", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.dialogs->messages.clear();
+        QFile::remove(QString::fromStdString(tools + "/wine"));
+        QFile::remove(QString::fromStdString(tools + "/wine.txt"));
+        QFile::remove(QString::fromStdString(project + "RPG_RT.exe"));
+        QDir(QString::fromStdString(prefix.DriveC() + "/Games/Hero")).removeRecursively();
+        if (c.projectThere) {
+            QDir().mkpath(QString::fromStdString(project));
+        }
+        if (c.runtime) {
+            Write(project + "RPG_RT.exe", "MZ");
+        }
+        if (!c.wine.empty()) {
+            Write(tools + "/wine", "#!/bin/sh\ntouch \"$0.txt\"\n" + c.wine, true);
+        }
+        launcher->GameStart({true, true, velmora::testing::Cp932Text(project)});
+        // A start that cannot begin is told at once; an early end once the shell has seen it.
+        if (c.started && !c.text.isEmpty()) {
+            EXPECT_TRUE(fakes.dialogs->messages.empty());
+            (void)QTest::qWaitFor([&] { return !fakes.dialogs->messages.empty(); }, 5000);
+        } else if (c.started) {
+            QTest::qWait(2500); // past the first seconds: nothing to tell
+        }
+        EXPECT_EQ(Exists(tools + "/wine.txt"), c.started);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(fakes.dialogs->messages.empty());
+            continue;
+        }
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+        EXPECT_EQ(fakes.dialogs->messages[0].text, c.text);
+        EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
+    }
+}
+
+TEST_F(ProjectLauncherRealShellTest, ProjectFolderThatIsAProgramIsNotRun) {
+    // An entry whose "folder" is an executable file, as another program may offer it through
+    // the clipboard.
+    const std::string program = project + "setup";
+    Write(program, "#!/bin/sh\ntouch \"$0.ran\"\n", true);
+    launcher->OpenProjectFolder({true, true, velmora::testing::Cp932Text(program)});
+    (void)QTest::qWaitFor([&] { return Exists(tools + "/opener.txt"); }, 5000);
+    QFile record(QString::fromStdString(tools + "/opener.txt"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll().toStdString(), prefix.DriveC() + "/Games/Hero\n");
+    QTest::qWait(200);
+    EXPECT_FALSE(Exists(program + ".ran"));
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
 }

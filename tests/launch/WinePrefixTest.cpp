@@ -88,11 +88,11 @@ TEST(WinePrefixSetting, DrivesRegistryAndLaunchesFollowThePrefix) {
     }
 }
 
-TEST(WinePrefixSetting, EmptyIsWinesOwnChoiceAndTildeIsHome) {
+TEST(WinePrefixSetting, EmptyIsTheOwnChoiceAndTildeIsHome) {
     const QByteArray savedPrefix = qgetenv("WINEPREFIX");
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", "/home/someone");
-    WineEnvironment wine("/elsewhere/prefix");
+    WineEnvironment wine;
     struct Case {
         const char* setting;
         const char* environment; // WINEPREFIX, nullptr for none
@@ -118,6 +118,12 @@ TEST(WinePrefixSetting, EmptyIsWinesOwnChoiceAndTildeIsHome) {
         EXPECT_EQ(wine.Prefix(), c.prefix);
         EXPECT_EQ(wine.PrefixOverridden(), c.overridden);
     }
+    // One made with a prefix of its own goes back to that one.
+    WineEnvironment given("/given/prefix");
+    given.SetPrefix("/games/prefix");
+    given.SetPrefix("");
+    EXPECT_EQ(given.Prefix(), "/given/prefix");
+    EXPECT_TRUE(given.PrefixOverridden());
     qputenv("HOME", savedHome);
     if (savedPrefix.isNull()) {
         qunsetenv("WINEPREFIX");

@@ -695,7 +695,7 @@ TEST_F(SettingFormTest, WinePageRoundTripsThroughTheSettingsFile) {
 }
 
 TEST_F(SettingFormTest, WinePageAppliesAtOnceToTheNextLaunch) {
-    auto wine = std::make_shared<WineEnvironment>("/first/prefix");
+    auto wine = std::make_shared<WineEnvironment>();
     Fakes().services.wine = wine;
     // The tree reports its start-up folder 50 ms after it settles, which empties the
     // selection; the dialog's event loop must not run into that after the rows are chosen.
@@ -736,6 +736,7 @@ TEST_F(SettingFormTest, WinePageAppliesAtOnceToTheNextLaunch) {
         form.Bt_Ok->click();
     });
     EXPECT_FALSE(wine->PrefixOverridden());
+    EXPECT_EQ(wine->Prefix(), WineEnvironment().Prefix());
     TriggerAction(*h.form, "MainMenu_GameStart");
     EXPECT_EQ(Fakes().shell->programCalls.size(), 2u);
     ASSERT_EQ(Fakes().shell->calls.size(), 1u);

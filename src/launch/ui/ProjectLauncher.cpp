@@ -1,25 +1,89 @@
 #include "launch/ui/ProjectLauncher.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "common/CodePage.h"
 #include "common/PathText.h"
 #include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
+#include "platform/HostPaths.h"
+#include "settings/VelmoraParam.h"
 
 namespace velmora {
+namespace {
+
+const char* const kOpenFolderCaption = "プロジェクトのフォルダを開く";
+const char* const kGameStartCaption = "ゲーム実行";
+const char* const kTestPlayCaption = "テストプレー";
+
+QString StartFailureText(const std::string& program, const std::string& folder,
+                         ProjectLauncher::StartKind kind, const StartResult& result) {
+    using Status = StartResult::Status;
+    switch (result.status) {
+    case Status::Started:
+        break;
+    case Status::FileMissing:
+        return QStringLiteral("%1 が見つかりません。").arg(ToQString(program));
+    case Status::FolderMissing:
+        return QStringLiteral("フォルダ %1 が見つかりません。\n"
+                              "移動または削除されたか、そのドライブがありません。")
+            .arg(ToQString(folder));
+    case Status::CommandMissing:
+        if (kind == ProjectLauncher::StartKind::NativeRuntime) {
+            return QStringLiteral("ゲームを実行するプログラム「%1」が見つかりません。\n"
+                                  "環境設定の「Wine・実行環境」で、インストールしたインタープリタ"
+                                  "のコマンドを確かめてください。")
+                .arg(ToQString(program));
+        }
+        return (kind == ProjectLauncher::StartKind::WindowsProgram
+                    ? QStringLiteral("Windows のプログラムを起動するコマンド %1 が"
+                                     "見つかりません。\nWine がインストールされているか、"
+                                     "Velmora.ini の [Wine] の Command を確かめてください。")
+                    : QStringLiteral("フォルダを開くコマンド %1 が見つかりません。"))
+            .arg(QString::fromStdString(result.detail));
+    case Status::Unconvertible:
+        return QStringLiteral("%1 を起動できません。パスか引数に、このシステムで表せない文字が"
+                              "含まれています。")
+            .arg(ToQString(program));
+    case Status::Failed:
+        return QStringLiteral("%1 を起動できません。\n%2")
+            .arg(ToQString(program), QString::fromStdString(result.detail));
+    }
+    return {};
+}
+
+// program: the program started, or the folder a file browser was asked to open.
+QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& end) {
+    const QString status = end.signal != 0 ? QStringLiteral("シグナル %1").arg(end.signal)
+                                           : QStringLiteral("終了コード %1").arg(end.exitCode);
+    QString text = folder ? QStringLiteral("フォルダ %1 を開けませんでした（%2）。")
+                                .arg(ToQString(program), status)
+                          : QStringLiteral("%1 は起動してすぐに終了しました（%2）。")
+                                .arg(ToQString(program), status);
+    if (!end.errorOutput.empty()) {
+        text += QStringLiteral("\n\n") + QString::fromStdString(end.errorOutput);
+    }
+    return text;
+}
+
+} // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                                  EditorSettingsWriter& editorSettings, QWidget* owner)
     : services_(services), settings_(std::move(settings)), editorSettings_(editorSettings),
-      owner_(owner), native_(services, owner) {}
+      owner_(owner) {}
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     if (!target.anySelected || !target.hasFocus) {
         return;
     }
-    services_.shell->Execute(target.focusedCaption, {}, {});
+    // Only ever a folder: an entry that names a file opens the folder holding it.
+    const StartTarget folder{kOpenFolderCaption, target.focusedCaption, target.focusedCaption,
+                             StartKind::Folder};
+    ReportStart(folder, services_.shell->OpenFolder(target.focusedCaption, EarlyEndReport(folder)));
 }
 
 void ProjectLauncher::GameStart(const LaunchTarget& target) {
@@ -27,13 +91,14 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
-        native_.Start(target.focusedCaption, launchcommands::RuntimeMode::GamePlay,
-                      settings.startSize, settings.nativeCommand);
+        StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
-    services_.shell->Execute(start.program, start.parameters, {});
+    StartAndReport(
+        {kGameStartCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
+        start.parameters);
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -41,13 +106,14 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
-        native_.Start(target.focusedCaption, launchcommands::RuntimeMode::TestPlay,
-                      settings.startSize, settings.nativeCommand);
+        StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
-    services_.shell->Execute(start.program, start.parameters, {});
+    StartAndReport(
+        {kTestPlayCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
+        start.parameters);
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
@@ -67,6 +133,17 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
         services_.dialogs->ShowMessage(owner_, ToQString(launchcommands::NoEditorText()),
                                        ToQString(launchcommands::NoEditorCaption()),
                                        MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+    // A relative folder would be taken from our current folder: the settings file would be
+    // written to a stray place and the editor never found.
+    if (!pathtext::IsAbsolute(editor.folder)) {
+        services_.dialogs->ShowMessage(
+            owner_,
+            QStringLiteral("RPGツクール2000のフォルダ %1 は、ドライブ名から始まる完全なパスでは"
+                           "ないため、使えません。")
+                .arg(ToQString(editor.folder)),
+            ToQString(launchcommands::NoEditorCaption()), MessageIcon::Warning, MessageButtons::Ok);
         return;
     }
 
@@ -106,7 +183,68 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    services_.shell->Execute(editor.ProgramPath(), {}, {});
+    StartAndReport(
+        {"RPGツクールで編集", editor.ProgramPath(), editor.folder, StartKind::WindowsProgram}, {});
+}
+
+void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
+                                         launchcommands::RuntimeMode mode,
+                                         const LaunchSettings& settings) {
+    const StartTarget start{mode == launchcommands::RuntimeMode::GamePlay ? kGameStartCaption
+                                                                          : kTestPlayCaption,
+                            settings.nativeCommand.empty() ? std::string(kDefaultNativeCommand)
+                                                           : settings.nativeCommand,
+                            target.focusedCaption, StartKind::NativeRuntime};
+    // The interpreter runs on the desktop itself: it needs the folder as the host names it,
+    // in the letter case it has there.
+    std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
+    std::optional<std::string> program = codepage::Cp932ToUtf8(start.program);
+    if (!folder || !program) {
+        ReportStart(start, {pathtext::IsDosForm(target.focusedCaption)
+                                ? StartResult::Status::FolderMissing
+                                : StartResult::Status::Unconvertible,
+                            {}});
+        return;
+    }
+    QString host = ResolveLetterCase(QString::fromStdString(*folder));
+    while (host.size() > 1 && host.endsWith(QLatin1Char('/'))) {
+        host.chop(1);
+    }
+    const std::string hostFolder = host.toStdString();
+    ReportStart(start, services_.shell->StartProgram(*program,
+                                                     launchcommands::NativeRuntimeArguments(
+                                                         hostFolder, mode, settings.startSize),
+                                                     hostFolder, EarlyEndReport(start)));
+}
+
+void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
+    ReportStart(target,
+                services_.shell->Start(target.program, parameters, {}, EarlyEndReport(target)));
+}
+
+void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {
+    if (result.Started()) {
+        return;
+    }
+    services_.dialogs->ShowMessage(
+        owner_, StartFailureText(target.program, target.folder, target.kind, result),
+        QString::fromUtf8(target.caption), MessageIcon::Error, MessageButtons::Ok);
+}
+
+EarlyEndHandler ProjectLauncher::EarlyEndReport(const StartTarget& target) {
+    // Runs later, from the event loop: it holds what it needs itself.
+    std::weak_ptr<int> alive = alive_;
+    DialogService* dialogs = services_.dialogs.get();
+    QPointer<QWidget> owner = owner_;
+    return
+        [alive, dialogs, owner, caption = QString::fromUtf8(target.caption),
+         program = target.program, folder = target.kind == StartKind::Folder](const EarlyEnd& end) {
+            if (alive.expired()) {
+                return;
+            }
+            dialogs->ShowMessage(owner.data(), EarlyEndText(program, folder, end), caption,
+                                 MessageIcon::Error, MessageButtons::Ok);
+        };
 }
 
 void ProjectLauncher::ShowError(const std::string& cp932Text) {

@@ -2,13 +2,15 @@
 // The four launch commands of the project list: open the project's folder, play the game,
 // test-play it, open it in the RPG Maker 2000 editor. Owned by the main window, which hands
 // in the list's state at each call; every start goes to the shell service, which returns at
-// once, and nothing started is waited for or reported on.
+// once. A start that cannot begin is told at once; one that ends within its first seconds
+// with a failure status is told when the shell reports it, while the window goes on.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
+#include "launch/LaunchCommands.h"
 #include "launch/LaunchTarget.h"
-#include "launch/ui/NativeRuntimeLauncher.h"
 #include "platform/Services.h"
 
 class QWidget;
@@ -22,7 +24,7 @@ struct LaunchSettings {
     std::string trialPath; // CP932
     // Games and test plays with an interpreter of the desktop instead of RPG_RT.exe.
     bool nativeRuntime = false;
-    std::string nativeCommand; // CP932
+    std::string nativeCommand; // CP932; empty for the default
 };
 
 class ProjectLauncher {
@@ -37,14 +39,34 @@ public:
     void TestPlay(const LaunchTarget& target);
     void TukuruExecute(const LaunchTarget& target);
 
+    // What a start opens, for its reports: a folder in the file browser, a Windows program
+    // through Wine, or an interpreter of the games installed on the desktop.
+    enum class StartKind { Folder, WindowsProgram, NativeRuntime };
+
 private:
     void ShowError(const std::string& cp932Text);
+    // What a start is, for its reports: the command's caption, the program (or folder) and the
+    // folder that holds it, as the catalogue writes them (CP932).
+    struct StartTarget {
+        const char* caption; // UTF-8
+        std::string program;
+        std::string folder;
+        StartKind kind;
+    };
+    EarlyEndHandler EarlyEndReport(const StartTarget& target);
+    void ReportStart(const StartTarget& target, const StartResult& result);
+    void StartAndReport(const StartTarget& target, const std::string& parameters);
+    // The game or test play with the native interpreter: given the project's host folder
+    // (--project-path) and started in it, so the project needs no RPG_RT.exe.
+    void StartNativeRuntime(const LaunchTarget& target, launchcommands::RuntimeMode mode,
+                            const LaunchSettings& settings);
 
     Services& services_;
     std::function<LaunchSettings()> settings_;
     EditorSettingsWriter& editorSettings_;
     QWidget* owner_;
-    NativeRuntimeLauncher native_;
+    // A report that arrives after we are gone is dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace velmora

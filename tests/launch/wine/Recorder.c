@@ -2,7 +2,8 @@
  * RECORD_EDITOR_SETTINGS, for the editor (RPG2000.exe). It writes what it was started with to
  * record.txt beside itself: its command line, working folder and ANSI code page, and for the
  * editor the project keys of the RPG2000.ini in its own folder. All texts in the ANSI code
- * page, as the real programs see them. */
+ * page, as the real programs see them. Built with FAIL_AT_ONCE it is a runtime that cannot
+ * start: it says why on its error output and ends with status 3. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -21,6 +22,10 @@ static size_t FolderLength(const char* path) {
 }
 
 int main(void) {
+#ifdef FAIL_AT_ONCE
+    fprintf(stderr, "RPG_RT: the run-time package was not found\n");
+    return 3;
+#endif
     char folder[MAX_PATH * 2];
     DWORD length = GetModuleFileNameA(NULL, folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
