@@ -15,6 +15,7 @@
 #include "app/MainMenus.h"
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
+#include "app/WindowPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/CatalogueTreeView.h"
@@ -72,6 +73,7 @@ void TMainForm::BuildControls() {
     setWindowTitle(QStringLiteral("Velmora"));
     setFont(JapaneseGothicFont(9));
     resize(713, 367);
+    placement_ = new WindowPlacement(*this);
 
     NmlBar = new QToolBar(QStringLiteral("標準ツールバー"), this);
     NmlBar->setObjectName(QStringLiteral("NmlBar"));
@@ -162,6 +164,10 @@ void TMainForm::BuildControls() {
     });
     connect(ProjectList, &ProjectListView::Clicked, this, &TMainForm::ProjectListClick);
     connect(ProjectList, &ProjectListView::DoubleClicked, this, &TMainForm::ProjectListDblClick);
+    connect(ProjectList, &ProjectListView::ShownTitleGone, this,
+            [this] { SetStatusPanelText(1, QString()); });
+    connect(&TreeView->Model(), &QAbstractItemModel::rowsRemoved, ProjectList,
+            &ProjectListView::ForgetRemovedFolders);
     connect(ProjectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ProjectListColumnClick);
     connect(&ProjectRows(), &ProjectListController::SelectionChanged, this,
@@ -267,13 +273,12 @@ void TMainForm::ApplyWineSettings() {
 void TMainForm::LoadLayout(const IniFile& ini) {
     WindowLayout layout = ReadLayout(ini, TreeView->width() > 0 ? TreeView->width() : 165);
     if (layout.Position) {
-        // "disx" is the top edge and "disy" the left edge; the size is the client area's.
-        move(layout.Position->Left, layout.Position->Top);
-        resize(layout.Position->Width, layout.Position->Height);
+        // "disx" is the frame's top edge and "disy" its left edge; the size is the client
+        // area's.
+        placement_->Apply(*layout.Position, layout.Maximized);
     }
     if (layout.Columns) {
-        ProjectList->setColumnWidth(PathColumn, layout.Columns->Path);
-        ProjectList->setColumnWidth(TitleColumn, layout.Columns->Title);
+        ProjectList->SetColumnWidths(layout.Columns->Path, layout.Columns->Title);
     }
     if (layout.ToolBarPos) {
         ArrangeToolBars(*this, {{NmlBar, layout.ToolBarPos->Nml},
@@ -293,18 +298,24 @@ void TMainForm::LoadLayout(const IniFile& ini) {
             TreeView->ScrollIntoView(folder);
         }
     }
+    if (layout.ExpandedFolders) {
+        TreeView->SetExpandedFolderIndexes(*layout.ExpandedFolders);
+    }
 }
 
 LayoutToSave TMainForm::SaveLayout() const {
     LayoutToSave layout;
-    layout.Window = {pos().y(), pos().x(), width(), height()};
-    layout.Columns = {ProjectList->columnWidth(PathColumn), ProjectList->columnWidth(TitleColumn)};
+    layout.Window = placement_->Normal();
+    layout.Maximized = placement_->Maximised();
+    layout.Columns = {ProjectList->StoredColumnWidth(PathColumn),
+                      ProjectList->StoredColumnWidth(TitleColumn)};
     layout.Bars = {PlaceOf(*this, NmlBar), PlaceOf(*this, AplBar), PlaceOf(*this, KemBar)};
     layout.ListBGColor = FromQColor(ProjectList->palette().color(QPalette::Base));
     layout.ListFont = ProjectList->ListFont().Get();
     int index = tree_.TreeOrderIndex(tree_.Selected());
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
+    layout.ExpandedFolders = TreeView->ExpandedFolderIndexes();
     return layout;
 }
 
@@ -432,7 +443,7 @@ void TMainForm::ApplyDblClickDefault(int action) {
 }
 
 void TMainForm::ProjectListClick() {
-    if (std::optional<QString> title = ProjectList->FocusedTitleLine()) {
+    if (std::optional<QString> title = ProjectList->ClickedTitleLine()) {
         SetStatusPanelText(1, *title);
     }
 }

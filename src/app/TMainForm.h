@@ -31,6 +31,7 @@ class ProjectListView;
 class SearchCommands;
 class ToolBars;
 class TSearchDlg;
+class WindowPlacement;
 struct SearchOptions;
 
 class TMainForm : public QMainWindow {
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
     int treeWidth_ = 165;
+    WindowPlacement* placement_ = nullptr; // owned by the window
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;

@@ -1,9 +1,52 @@
 #include "settings/LayoutValues.h"
 
+#include <charconv>
+
 #include "settings/ColourValue.h"
 #include "settings/SettingsSections.h"
 
 namespace velmora {
+namespace {
+
+// What ReadString gives for a missing key: a stored value never holds a NUL.
+const std::string kMissing(1, '\0');
+
+} // namespace
+
+std::string FolderIndexesText(const std::vector<int32_t>& indexes) {
+    std::string text;
+    for (int32_t index : indexes) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(index);
+    }
+    return text;
+}
+
+std::vector<int32_t> FolderIndexesOfText(const std::string& text) {
+    std::vector<int32_t> indexes;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        size_t first = text.find_first_not_of(" \t", start);
+        size_t last = text.find_last_not_of(" \t", end == 0 ? 0 : end - 1);
+        if (first < end && last != std::string::npos && last >= first) {
+            int32_t value = 0;
+            const char* begin = text.data() + first;
+            const char* stop = text.data() + last + 1;
+            auto [ptr, error] = std::from_chars(begin, stop, value);
+            if (error == std::errc() && ptr == stop && value >= 0) {
+                indexes.push_back(value);
+            }
+        }
+        start = end + 1;
+    }
+    return indexes;
+}
 ListFontValue DefaultLayoutFont() {
     return {kListFontName, colour::DefaultTextColour, 9};
 }
@@ -44,6 +87,11 @@ WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth) {
         layout.Tree = TreeLayout{ini.ReadInteger(kTreeView, "Width", presentTreeWidth),
                                  ini.ReadInteger(kTreeView, "Index", 0)};
     }
+    layout.Maximized = layout.Position && ini.ReadBool(kVelmora, "Maximized", false);
+    std::string expanded = ini.ReadString(kVelmora, "Expanded", kMissing);
+    if (expanded != kMissing) {
+        layout.ExpandedFolders = FolderIndexesOfText(expanded);
+    }
     return layout;
 }
 
@@ -71,6 +119,8 @@ void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch,
     ini.WriteInteger(kListView, "FontSize", layout.ListFont.Size);
     ini.WriteInteger(kTreeView, "Index", layout.TreeIndex);
     ini.WriteInteger(kTreeView, "Width", layout.TreeWidth);
+    ini.WriteBool(kVelmora, "Maximized", positionSwitch && layout.Maximized);
+    ini.WriteString(kVelmora, "Expanded", FolderIndexesText(layout.ExpandedFolders));
 }
 
 } // namespace velmora

@@ -7,6 +7,8 @@
 // section takes its default. Sizes and positions are pixels.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "settings/IniFile.h"
 #include "settings/ListFontValue.h"
@@ -59,6 +61,11 @@ struct WindowLayout {
     std::optional<ToolBarPlaces> ToolBarPos;
     std::optional<ListFontValue> ListFont;
     std::optional<TreeLayout> Tree;
+    // Of the program's own section "Velmora": "Maximized", which counts only with a
+    // "Position" (whose values are then the place to restore the window to), and "Expanded",
+    // the tree-order positions of the expanded folders, present only when the key is.
+    bool Maximized = false;
+    std::optional<std::vector<int32_t>> ExpandedFolders;
 
     bool operator==(const WindowLayout&) const = default;
 };
@@ -72,6 +79,9 @@ struct LayoutToSave {
     ListFontValue ListFont;
     int32_t TreeIndex = 0; // position of the selected folder, 0 when none is selected
     int32_t TreeWidth = 0;
+    // Window is then the place the window is restored to.
+    bool Maximized = false;
+    std::vector<int32_t> ExpandedFolders; // tree-order positions
 
     bool operator==(const LayoutToSave&) const = default;
 };
@@ -80,11 +90,16 @@ struct LayoutToSave {
 // colour, 9 points.
 ListFontValue DefaultLayoutFont();
 
+// Folder positions as "Expanded" holds them: decimal numbers separated by commas, "0,2,5".
+// Reading skips a part that is no number of 0 or more.
+std::string FolderIndexesText(const std::vector<int32_t>& indexes);
+std::vector<int32_t> FolderIndexesOfText(const std::string& text);
+
 // presentTreeWidth: the tree's width now, kept when "TreeView" has no "Width".
 WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth);
 
-// positionSwitch: the record's "position"; off erases "Position". bgColorSwitch: the record's
-// "bgcolor"; off writes white as "BGColor".
+// positionSwitch: the record's "position"; off erases "Position" and writes "Maximized" as 0.
+// bgColorSwitch: the record's "bgcolor"; off writes white as "BGColor".
 void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch, bool bgColorSwitch);
 
 } // namespace velmora

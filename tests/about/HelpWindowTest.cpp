@@ -1,14 +1,17 @@
 #include "about/ui/HelpWindow.h"
 #include "about/ui/HelpViewerService.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWindow>
@@ -145,6 +148,33 @@ TEST_F(HelpWindowTest, DamagedFileShowsWhatCanBeReadAndNeverFails) {
     window.ShowTopic(path, 32); // its tag never ends: the topic is not there
     EXPECT_TRUE(window.CurrentText().contains(
         QStringLiteral("トピック 32 はヘルプファイルにありません。")));
+}
+
+TEST_F(HelpWindowTest, PageLabelsShowTheirAccessKeysAndLeadToTheirFields) {
+    window.ShowFinder(kRealHelpFile);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // A label with an access key but no field to lead to would show its "(&N)" as it is.
+    int withKeys = 0;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            ++withKeys;
+        }
+    }
+    EXPECT_EQ(withKeys, 2);
+    auto* tabs = Child<QTabWidget>("HelpTabs");
+    const struct {
+        int page;
+        Qt::Key key;
+        const char* field;
+    } keys[] = {{1, Qt::Key_W, "HelpKeywordEdit"}, {2, Qt::Key_N, "HelpSearchEdit"}};
+    for (const auto& k : keys) {
+        tabs->setCurrentIndex(k.page);
+        tabs->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(k.field)) << k.field;
+    }
 }
 
 TEST_F(HelpWindowTest, LinksKeywordsAndSearchLeadToTopics) {

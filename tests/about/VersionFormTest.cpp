@@ -13,6 +13,7 @@
 
 #include "ModalRunner.h"
 #include "fakes/FakeServices.h"
+#include "support/DialogFrame.h"
 
 namespace velmora {
 namespace {
@@ -37,6 +38,7 @@ TEST_F(VersionFormTest, ShowsTheProgramsNameVersionNoticeAndAddress) {
     TVersionForm box(fakes.services);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
     EXPECT_EQ(box.geometry(), QRect(309, 248, 286, 171));
+    ExpectOneSizeWithoutMaximise(box);
     EXPECT_EQ(box.Image1->size(), QSize(41, 41));
     ASSERT_FALSE(box.Image1->pixmap().isNull());
     // The fake application icon is a red swatch: the box shows the icon it is given.

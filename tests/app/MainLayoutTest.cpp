@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/ui/ProjectListView.h"
 #include "settings/IniFile.h"
 #include "support/MainFormHarness.h"
 #include "support/TestText.h"
@@ -29,6 +31,7 @@ struct LayoutFixture : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    IniFile ReadIni() const { return IniFile(IniPath().toStdString()); }
     // A catalogue of three folders: Velmora > RPG, Other.
     void WriteThreeFolders() {
         FolderTree tree;
@@ -124,6 +127,129 @@ TEST_F(LayoutFixture, CloseWritesRecordThenLayout) {
     // The font colour read back is the same system colour.
     TMainForm form(fakes->services);
     EXPECT_EQ(form.Settings().Setting.ListFont->Get().Color, -2147483640);
+}
+
+// The frame's place over starts that show a message first needs a real window manager's
+// frames: tests/e2e/window_frame.sh.
+
+TEST_F(LayoutFixture, MaximisedWindowComesBackMaximisedAndRestoresToItsPlace) {
+    WriteIni("[Position]\r\ndisx=100\r\ndisy=50\r\nwinx=600\r\nwiny=300\r\n");
+    auto expectNormalPlaceKept = [this](const char* when) {
+        IniFile ini = ReadIni();
+        EXPECT_TRUE(ini.ReadBool("Velmora", "Maximized", false)) << when;
+        EXPECT_EQ(ini.ReadInteger("Position", "disx", 0), 100) << when;
+        EXPECT_EQ(ini.ReadInteger("Position", "disy", 0), 50) << when;
+        EXPECT_EQ(ini.ReadInteger("Position", "winx", 0), 600) << when;
+        EXPECT_EQ(ini.ReadInteger("Position", "winy", 0), 300) << when;
+    };
+    {
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() > 600; }));
+        ASSERT_TRUE(form.close());
+    }
+    expectNormalPlaceKept("maximised by the user");
+    {
+        // Maximised from the start and closed so: the place it was given is still the one.
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(form.isMaximized());
+        EXPECT_GT(form.width(), 600);
+        ASSERT_TRUE(form.close());
+    }
+    expectNormalPlaceKept("started maximised");
+    {
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 600; }));
+        EXPECT_EQ(form.pos(), QPoint(50, 100));
+        EXPECT_EQ(form.size(), QSize(600, 300));
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_FALSE(ReadIni().ReadBool("Velmora", "Maximized", true));
+}
+
+TEST_F(LayoutFixture, LastColumnFillsTheListAndTheStoredWidthsRoundTrip) {
+    WriteIni("[Columns]\r\ncolum1=300\r\ncolum2=120\r\n");
+    {
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        auto* list = form.findChild<ProjectListView*>(QStringLiteral("ProjectList"));
+        const int viewport = list->viewport()->width();
+        ASSERT_GT(viewport, 300 + 120);
+        EXPECT_EQ(list->columnWidth(0), 300);
+        EXPECT_EQ(list->columnWidth(1), viewport - 300);
+        EXPECT_EQ(list->StoredColumnWidth(1), 120);
+        // The user widens the path column past the list: the title keeps its own width.
+        list->horizontalHeader()->resizeSection(0, viewport + 50);
+        EXPECT_EQ(list->columnWidth(1), 120);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->horizontalScrollBar()->maximum() > 0; }));
+        list->horizontalHeader()->resizeSection(0, 250);
+        EXPECT_EQ(list->columnWidth(1), viewport - 250);
+        // A wider window gives the title more room.
+        form.resize(form.width() + 100, form.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->width() > viewport; }));
+        EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+        ASSERT_TRUE(form.close());
+    }
+    IniFile ini = ReadIni();
+    EXPECT_EQ(ini.ReadInteger("Columns", "colum1", 0), 250);
+    EXPECT_EQ(ini.ReadInteger("Columns", "colum2", 0), 120);
+}
+
+TEST_F(LayoutFixture, ExpandedFoldersAreRememberedByTheirPlaceInTheTree) {
+    // Tree order: 0 Velmora, 1 RPG, 2 Sub, 3 Other, 4 Deep.
+    {
+        FolderTree tree;
+        Folder* top = AddFolder(tree, nullptr, "Velmora");
+        AddFolder(tree, AddFolder(tree, top, "RPG"), "Sub");
+        AddFolder(tree, AddFolder(tree, top, "Other"), "Deep");
+        ASSERT_TRUE(
+            WriteCatalogueFile(folder.filePath(QStringLiteral("data.uxu")).toStdString(), tree));
+    }
+    auto expanded = [](TMainForm& form) {
+        auto* view = form.findChild<CatalogueTreeView*>(QStringLiteral("TreeView"));
+        std::vector<bool> shown;
+        for (Folder* f : form.Tree().InTreeOrder()) {
+            shown.push_back(view->isExpanded(view->Model().IndexOf(f)));
+        }
+        return shown;
+    };
+    auto setExpanded = [](TMainForm& form, int index, bool on) {
+        auto* view = form.findChild<CatalogueTreeView*>(QStringLiteral("TreeView"));
+        view->setExpanded(view->Model().IndexOf(form.Tree().AtTreeOrderIndex(index)), on);
+    };
+    {
+        // Without the key, the catalogue's own rule: the top folder open.
+        TMainForm form(fakes->services);
+        EXPECT_EQ(expanded(form), (std::vector<bool>{true, false, false, false, false}));
+        setExpanded(form, 3, true);
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(ReadIni().ReadString("Velmora", "Expanded", ""), "0,3");
+    {
+        TMainForm form(fakes->services);
+        form.show();
+        EXPECT_EQ(expanded(form), (std::vector<bool>{true, false, false, true, false}));
+        setExpanded(form, 3, false);
+        setExpanded(form, 1, true);
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(ReadIni().ReadString("Velmora", "Expanded", ""), "0,1");
+    // Positions beyond the tree are passed over; the folders that the selected folder (RPG)
+    // lies in open to show it.
+    WriteIni("[TreeView]\r\nIndex=4\r\n[Velmora]\r\nExpanded=1,9,-2,x\r\n");
+    TMainForm form(fakes->services);
+    form.show();
+    EXPECT_EQ(form.Tree().Selected()->Name, "Deep");
+    EXPECT_EQ(expanded(form), (std::vector<bool>{true, true, false, true, false}));
 }
 
 TEST_F(LayoutFixture, SettingsThatCannotBeWrittenStopTheClose) {

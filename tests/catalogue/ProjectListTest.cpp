@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "catalogue/ui/HotTrackDelegate.h"
 #include "support/MainFormHarness.h"
 
 using namespace velmora;
@@ -168,4 +169,93 @@ TEST(ProjectList, HeaderClickSortsTheStoredOrder) {
     EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/G/A/", "/g/c/", "/g/b/", "/g/a/"}));
     QAbstractItemModel* model = h.List().model();
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("z"));
+}
+
+TEST(ProjectList, SortIndicatorShowsOnlyOnTheFolderTheLastHeaderClickSorted) {
+    MainFormHarness h;
+    QHeaderView* header = h.List().horizontalHeader();
+    Folder* rpg = h.Tree().Selected();
+    Folder* other = AddFolder(h.Tree(), h.Tree().First(), "Other");
+    h.SelectFolder(rpg);
+    h.AddEntries({{"/g/b/", "x"}, {"/g/a/", "y"}});
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    h.form->ProjectListColumnClick(0);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    h.SelectFolder(other); // never sorted
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    h.SelectFolder(rpg);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Sorting another folder takes the indicator there.
+    h.SelectFolder(other);
+    h.AddEntries({{"/g/c/", "z"}});
+    h.form->ProjectListColumnClick(1);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    h.SelectFolder(rpg);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
+    // A deleted folder takes its order with it, also from a new folder made after it.
+    DeleteFolder(h.Tree(), other);
+    Folder* newer = AddFolder(h.Tree(), h.Tree().First(), "Newer");
+    h.SelectFolder(newer);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST(ProjectList, ShownTitleGoesWithTheFolderAndWithItsEntry) {
+    MainFormHarness h;
+    h.form->show();
+    h.AddEntries({{"/g/a/", "A"}, {"/g/b/", "B"}, {"/g/c/", "C"}});
+    auto click = [&h](int row) {
+        QRect cell = h.List().visualRect(h.List().model()->index(row, 0));
+        QTest::mouseClick(h.List().viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    click(1);
+    ASSERT_EQ(h.form->StatusPanelText(1), QStringLiteral("B\r\n"));
+    // Other entries go, or come, or the folder is sorted: B is still listed.
+    h.SelectRows({0});
+    h.Rows().DeleteSelectedEntries();
+    h.SelectRows({1});
+    TCustomItem* added = h.Rows().InsertListEntry();
+    added->SetField(0, "/g/0/");
+    h.form->ProjectListColumnClick(0); // descending: C, B, 0
+    EXPECT_EQ(h.form->StatusPanelText(1), QStringLiteral("B\r\n"));
+    // B itself goes.
+    ASSERT_EQ(h.Rows().EntryAt(1)->GetField(1), "B");
+    h.SelectRows({1});
+    h.Rows().DeleteSelectedEntries();
+    EXPECT_EQ(h.form->StatusPanelText(1), QString());
+
+    click(0);
+    ASSERT_EQ(h.form->StatusPanelText(1), QStringLiteral("C\r\n"));
+    h.SelectFolder(h.Tree().First());
+    EXPECT_EQ(h.form->StatusPanelText(1), QString());
+}
+
+TEST(ProjectList, PathsAreShortenedInTheMiddleTitlesAtTheirEnd) {
+    MainFormHarness h;
+    h.AddEntries({{"/home/user/games/collection/2003/勇者の物語/", "勇者の物語"}});
+    // The cell options the list's delegate paints with, starting from the view's own.
+    struct Probe : HotTrackDelegate {
+        using HotTrackDelegate::HotTrackDelegate;
+        QStyleOptionViewItem Option(const QModelIndex& index) const {
+            QStyleOptionViewItem option;
+            option.textElideMode = static_cast<QAbstractItemView*>(parent())->textElideMode();
+            initStyleOption(&option, index);
+            return option;
+        }
+    };
+    auto* probe = new Probe(h.List());
+    QAbstractItemModel* model = h.List().model();
+    EXPECT_EQ(probe->Option(model->index(0, 0)).textElideMode, Qt::ElideMiddle);
+    EXPECT_EQ(probe->Option(model->index(0, 1)).textElideMode, Qt::ElideRight);
+    QStyleOptionViewItem path = probe->Option(model->index(0, 0));
+    QString shown = path.fontMetrics.elidedText(path.text, path.textElideMode, 150);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("勇者の物語/"))) << shown.toStdString();
 }

@@ -35,7 +35,11 @@ e2e_start_display() {
             export DISPLAY=":$n"
             for _ in $(seq 1 50); do
                 if xdotool getmouselocation >/dev/null 2>&1; then
-                    return 0
+                    # Another test may have taken the same number a moment earlier: then it
+                    # is that server that answers, and ours has ended.
+                    sleep 0.2
+                    kill -0 "$XVFB_PID" 2>/dev/null && return 0
+                    continue 2
                 fi
                 sleep 0.1
             done

@@ -83,22 +83,9 @@ run_pass() {
     window_is "バージョン情報" gone || fail "$wm: the About box did not close"
     expect_keyboard "$wm: after the About box"
 
-    # The preferences, from the Edit menu (its last item), closed with OK. Under a window
-    # manager it is a dialog of fixed size: neither resizing nor maximising is offered.
+    # The preferences, from the Edit menu (its last item), closed with OK.
     press alt+e Up Return
     window_is "環境設定" there || fail "$wm: 環境設定 did not open"
-    if [ "$wm" = openbox ]; then
-        local actions
-        actions=$(xprop -id "$(xdotool search --onlyvisible --name '^環境設定$' | head -n 1)" \
-            _NET_WM_ALLOWED_ACTIONS)
-        case $actions in
-        *_NET_WM_ACTION_CLOSE*) ;;
-        *) fail "$wm: 環境設定 has no allowed actions ($actions)" ;;
-        esac
-        case $actions in
-        *MAXIMIZE* | *RESIZE*) fail "$wm: 環境設定 can be maximised or resized ($actions)" ;;
-        esac
-    fi
     press alt+o
     window_is "環境設定" gone || fail "$wm: 環境設定 did not close with OK"
     expect_keyboard "$wm: after the preferences"

@@ -17,12 +17,14 @@
 #include <memory>
 
 #include "catalogue/TCustomItems.h"
+#include "common/ui/ElidedLabel.h"
 #include "fakes/FakeServices.h"
 #include "search/FoundProjectTarget.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchClass.h"
 #include "search/ui/TSearchDlg.h"
 #include "search/ui/TSearchForm.h"
+#include "support/DialogFrame.h"
 #include "support/TempFolder.h"
 
 using namespace velmora;
@@ -80,6 +82,31 @@ TEST_F(SearchDlgTest, ControlsAndTexts) {
     EXPECT_EQ(dlg.Bt_suspend->text(), QStringLiteral("一時中断"));
     EXPECT_TRUE(dlg.Bt_suspend->isDefault());
     EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("Bt_suspend")), dlg.Bt_suspend);
+}
+
+TEST_F(SearchDlgTest, OneSizeAndALongFolderShortenedInTheMiddle) {
+    ExpectOneSizeWithoutMaximise(dlg);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QSize size = dlg.size();
+    auto* label = qobject_cast<ElidedLabel*>(dlg.lab_report);
+    ASSERT_NE(label, nullptr);
+    const QString folder = QStringLiteral("/home/user/") + QString(40, QLatin1Char('x')) +
+                           QStringLiteral("/games/2003/勇者の物語");
+    label->setText(folder);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.size(), size); // the path never widens the dialog
+    EXPECT_EQ(label->text(), folder);
+    QString shown = label->ShownText();
+    EXPECT_LT(shown.size(), folder.size());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/2003/勇者の物語"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // A short one is shown whole.
+    label->setText(QStringLiteral("/g/Hero"));
+    EXPECT_EQ(label->ShownText(), QStringLiteral("/g/Hero"));
+    dlg.hide();
 }
 
 TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
@@ -264,6 +291,7 @@ TEST_F(SearchFormTest, ResultsOfTheWaysToClose) {
 
 TEST_F(SearchFormTest, ControlsCaptionsAndTabOrder) {
     TSearchForm form(fakes.services);
+    ExpectOneSizeWithoutMaximise(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("RPGツクール2000検索"));
     EXPECT_EQ(form.property("helpTopic").toInt(), 21);
     const std::pair<const char*, QString> captions[] = {

@@ -106,3 +106,48 @@ TEST(LayoutValues, WrittenLayoutReadsBack) {
     EXPECT_EQ(read.ListFont, layout.ListFont);
     EXPECT_EQ(read.Tree, (TreeLayout{180, 3}));
 }
+
+TEST(LayoutValues, ProgramSectionKeepsTheMaximisedStateAndTheExpandedFolders) {
+    IniFile ini = IniFile::FromContent("Velmora.ini", "");
+    LayoutToSave layout = SomeLayout();
+    layout.Maximized = true;
+    layout.ExpandedFolders = {0, 2, 17};
+    WriteLayout(ini, layout, true, false);
+    EXPECT_NE(ini.Content().find("[Velmora]\r\nMaximized=1\r\nExpanded=0,2,17\r\n"),
+              std::string::npos);
+    WindowLayout read = ReadLayout(ini, 0);
+    EXPECT_TRUE(read.Maximized);
+    EXPECT_EQ(read.Position, layout.Window); // the place to restore the window to
+    EXPECT_EQ(read.ExpandedFolders, (std::vector<int32_t>{0, 2, 17}));
+
+    // Without the position switch the window is not placed, maximised or not.
+    WriteLayout(ini, layout, false, false);
+    EXPECT_EQ(ini.ReadString("Velmora", "Maximized", ""), "0");
+    EXPECT_FALSE(ReadLayout(ini, 0).Maximized);
+    EXPECT_FALSE(Read("[Velmora]\nMaximized=1\n").Maximized);
+
+    // No folder expanded is told apart from a file that says nothing about them.
+    layout.ExpandedFolders.clear();
+    WriteLayout(ini, layout, true, false);
+    EXPECT_EQ(ReadLayout(ini, 0).ExpandedFolders, std::vector<int32_t>{});
+    EXPECT_FALSE(Read("[Velmora]\nMaximized=0\n").ExpandedFolders);
+}
+
+TEST(LayoutValues, FolderIndexesTextSkipsWhatIsNoPosition) {
+    const struct {
+        const char* text;
+        std::vector<int32_t> indexes;
+    } cases[] = {
+        {"", {}},
+        {"0,2,5", {0, 2, 5}},
+        {" 1 ,\t3 ", {1, 3}},
+        {"a,2,-1,,3x,4,", {2, 4}},
+        {"99999999999,7", {7}}, // beyond 32 bits
+        {"+3,0x4,5", {5}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderIndexesOfText(c.text), c.indexes) << c.text;
+    }
+    EXPECT_EQ(FolderIndexesText({}), "");
+    EXPECT_EQ(FolderIndexesText({0, 12, 3}), "0,12,3");
+}

@@ -29,6 +29,7 @@
 #include "settings/ColourValue.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/ColourSample.h"
+#include "support/DialogFrame.h"
 #include "support/MainFormHarness.h"
 #include "support/TempFolder.h"
 
@@ -184,9 +185,7 @@ TEST_F(SettingFormTest, PagesControlsAndTheirCaptions) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    ExpectOneSizeWithoutMaximise(form);
     EXPECT_EQ(form.HelpFile, Fakes().services.locations.helpFile);
 }
 
@@ -201,7 +200,6 @@ TEST_F(SettingFormTest, OpensFixedCentredOnTheMainWindowAndAlwaysOnItsFirstPage)
         OpenFromMenu(*h.form, [&](TSettingForm& form) {
             EXPECT_EQ(form.parentWidget(), h.form.get());
             EXPECT_EQ(form.PageControl->currentIndex(), 0);
-            EXPECT_EQ(form.minimumSize(), form.maximumSize());
             const QPoint offset = form.geometry().center() - h.form->geometry().center();
             EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
             // Enter presses no button: there is no default one.

@@ -103,7 +103,11 @@ const std::string kFirstStartFile = "[B_Setting]\r\n"
                                     "\r\n"
                                     "[TreeView]\r\n"
                                     "Index=1\r\n"
-                                    "Width=165\r\n";
+                                    "Width=165\r\n"
+                                    "\r\n"
+                                    "[Velmora]\r\n"
+                                    "Maximized=0\r\n"
+                                    "Expanded=\r\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     std::size_t at = text.find(from);

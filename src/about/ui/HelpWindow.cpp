@@ -56,8 +56,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* keywordPage = new QWidget;
     auto* keywordLayout = new QVBoxLayout(keywordPage);
-    keywordLayout->addWidget(new QLabel(QStringLiteral("キーワードを入力してください(&W):")));
+    // Each label names the field its access key leads to; a label without one would show
+    // its "(&W)" as it is.
+    auto* keywordLabel = new QLabel(QStringLiteral("キーワードを入力してください(&W):"));
+    keywordLayout->addWidget(keywordLabel);
     keywordEdit_ = new QLineEdit;
+    keywordLabel->setBuddy(keywordEdit_);
     keywordEdit_->setObjectName(QStringLiteral("HelpKeywordEdit"));
     keywordLayout->addWidget(keywordEdit_);
     keywords_ = new QListWidget;
@@ -67,9 +71,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* searchPage = new QWidget;
     auto* searchLayout = new QVBoxLayout(searchPage);
-    searchLayout->addWidget(new QLabel(QStringLiteral("検索する語句(&N):")));
+    auto* searchLabel = new QLabel(QStringLiteral("検索する語句(&N):"));
+    searchLayout->addWidget(searchLabel);
     auto* searchRow = new QHBoxLayout;
     searchEdit_ = new QLineEdit;
+    searchLabel->setBuddy(searchEdit_);
     searchEdit_->setObjectName(QStringLiteral("HelpSearchEdit"));
     searchRow->addWidget(searchEdit_);
     auto* searchButton = new QPushButton(QStringLiteral("検索(&S)"));

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "platform/Services.h"
 
@@ -17,12 +18,11 @@ TVersionForm::TVersionForm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("TVersionForm"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const QFont font = JapaneseGothicFont(9);
     setFont(font);
     // The box has its designed place on the screen; a window manager may still move it.
     setGeometry(309, 248, 286, 171);
-    setFixedSize(286, 171);
+    MakeFixedSize(*this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

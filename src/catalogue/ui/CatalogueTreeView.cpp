@@ -55,6 +55,37 @@ void CatalogueTreeView::Expand(Folder* folder) {
     expand(model_.IndexOf(folder));
 }
 
+std::vector<int> CatalogueTreeView::ExpandedFolderIndexes() const {
+    std::vector<int> indexes;
+    int position = 0;
+    for (Folder* folder : tree_.InTreeOrder()) {
+        if (folder->ChildCount() > 0 && isExpanded(model_.IndexOf(folder))) {
+            indexes.push_back(position);
+        }
+        ++position;
+    }
+    return indexes;
+}
+
+void CatalogueTreeView::SetExpandedFolderIndexes(const std::vector<int>& indexes) {
+    std::vector<Folder*> folders = tree_.InTreeOrder();
+    std::vector<bool> expanded(folders.size(), false);
+    for (int index : indexes) {
+        if (index >= 0 && static_cast<size_t>(index) < folders.size()) {
+            expanded[static_cast<size_t>(index)] = true;
+        }
+    }
+    for (size_t i = 0; i < folders.size(); ++i) {
+        folders[i]->Expanded = expanded[i];
+        setExpanded(model_.IndexOf(folders[i]), expanded[i]);
+    }
+    // The selected folder stays in view: the folders it lies in open again. (The view would
+    // do so anyway when it is first shown.)
+    if (Folder* selected = tree_.Selected()) {
+        scrollTo(model_.IndexOf(selected));
+    }
+}
+
 Folder* CatalogueTreeView::FolderAtPoint(const QPoint& viewportPoint) const {
     return model_.FolderAt(indexAt(viewportPoint));
 }
@@ -69,9 +100,28 @@ void CatalogueTreeView::mousePressEvent(QMouseEvent* event) {
     QTreeView::mousePressEvent(event);
 }
 
+bool CatalogueTreeView::event(QEvent* event) {
+    // Del is also the shortcut of the Edit menu's entry deletion; while the tree has the focus
+    // the key is the tree's, so that it can never delete list entries the user does not see
+    // as chosen.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTreeView::event(event);
+}
+
 void CatalogueTreeView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         emit RenameKeyPressed();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit DeleteKeyPressed();
         event->accept();
         return;
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The folder tree's view: a QTreeView over FolderTreeModel that carries out the tree's view
-// requests, reports the selected folder 50 ms after the selection settles, and lets a right
-// click name the popup's folder without moving the selection.
+// requests, reports the selected folder 50 ms after the selection settles, lets a right click
+// name the popup's folder without moving the selection, keeps Del for its own folders, and
+// tells and restores which folders are expanded.
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <vector>
 
 #include "catalogue/ui/FolderTreeModel.h"
 
@@ -25,6 +27,13 @@ public:
     void StartEditing(Folder* folder) override;
     void Expand(Folder* folder) override;
 
+    // Tree-order positions of the expanded folders that have subfolders, ascending.
+    std::vector<int> ExpandedFolderIndexes() const;
+    // Expands exactly the folders at these tree-order positions (positions outside the tree
+    // are passed over) and collapses every other folder, except those that the selected
+    // folder lies in: it stays in view.
+    void SetExpandedFolderIndexes(const std::vector<int>& indexes);
+
     // The folder under a point of the viewport, or nullptr.
     Folder* FolderAtPoint(const QPoint& viewportPoint) const;
     // The folder under the mouse at the last right click on a folder, else nullptr; valid
@@ -36,10 +45,13 @@ signals:
     void SelectedFolderSettled(velmora::Folder* folder);
     // F2 in the tree (TreeViewKeyDown).
     void RenameKeyPressed();
+    // Del in the tree: the selected folder is to be deleted, never the list's entries.
+    void DeleteKeyPressed();
     // A request for the popup menu at a global position (right click or menu key).
     void PopupRequested(const QPoint& globalPosition);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

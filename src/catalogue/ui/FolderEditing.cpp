@@ -24,6 +24,8 @@ FolderEditing::FolderEditing(CatalogueTreeView& view, DialogService& dialogs, QW
     connect(TreePop_Rename, &QAction::triggered, this, &FolderEditing::TreePop_RenameClick);
     connect(&view_, &CatalogueTreeView::PopupRequested, this, &FolderEditing::ShowPopup);
     connect(&view_, &CatalogueTreeView::RenameKeyPressed, this, &FolderEditing::TreeViewKeyDown);
+    connect(&view_, &CatalogueTreeView::DeleteKeyPressed, this,
+            &FolderEditing::TreeViewDeleteKeyDown);
     view_.Model().SetEditingRule([this](Folder* f) { return TreeViewEditing(f); });
     view_.Model().SetEditedHandler(
         [this](Folder* f, const QString& name) { TreeView_Edited(f, name); });
@@ -88,6 +90,15 @@ void FolderEditing::TreeViewKeyDown() {
     if (Folder* selected = tree_.Selected()) {
         EditFolderName(tree_, selected);
     }
+}
+
+void FolderEditing::TreeViewDeleteKeyDown() {
+    Folder* selected = tree_.Selected();
+    if (selected == nullptr || selected == tree_.First()) {
+        return;
+    }
+    target_ = selected;
+    TreePop_DeleteClick();
 }
 
 bool FolderEditing::TreeViewEditing(Folder* folder) const {

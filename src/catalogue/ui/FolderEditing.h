@@ -32,6 +32,9 @@ public:
     void TreePop_RenameClick();
     // F2 in the tree.
     void TreeViewKeyDown();
+    // Del in the tree: Delete on the selected folder, with the same question; nothing for the
+    // top folder or without a selected folder.
+    void TreeViewDeleteKeyDown();
     // Whether in-place editing may start for a folder.
     bool TreeViewEditing(Folder* folder) const;
     // In-place editing ended with a new name.

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QEvent>
 
+#include "catalogue/ProjectOrder.h"
+
 namespace velmora {
 
 HotTrackDelegate::HotTrackDelegate(QAbstractItemView& view)
@@ -27,6 +29,9 @@ void HotTrackDelegate::SetEnabled(bool enabled) {
 void HotTrackDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == PathColumn) {
+        option->textElideMode = Qt::ElideMiddle;
+    }
     if (enabled_ && index.row() == hoveredRow_) {
         option->font.setUnderline(true);
     }

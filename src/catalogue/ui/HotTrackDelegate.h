@@ -1,5 +1,7 @@
 #pragma once
-// Hot tracking in the project list: the row under the resting mouse pointer is underlined.
+// The project list's cells: a path too long for its column is shortened in the middle, so
+// that the project's own folder name stays in view; with hot tracking on, the row under the
+// resting mouse pointer is underlined.
 #include <QPointer>
 #include <QStyledItemDelegate>
 

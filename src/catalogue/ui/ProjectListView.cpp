@@ -4,8 +4,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
 
-#include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/HotTrackDelegate.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
@@ -26,6 +27,8 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the folder tree instead of walking its cells sideways.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -37,9 +40,40 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
     horizontalHeader()->setSectionsClickable(true);
     font_ = std::make_unique<ProjectListFont>(*this, 10);
     hotTrack_ = new HotTrackDelegate(*this);
-    setColumnWidth(PathColumn, 360);
-    setColumnWidth(TitleColumn, 150);
+    SetColumnWidths(360, 150);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (fitting_) {
+                    return;
+                }
+                if (column == TitleColumn) {
+                    titleWidth_ = width; // the user's own width
+                }
+                FitLastColumn();
+            });
     rows_ = std::make_unique<ProjectListController>(tree_, *this, *model_);
+    // The shown title follows its entry's row; a new folder or the entry's removal ends it.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        ForgetClickedEntry();
+        ShowSortIndicatorOfFolder();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (clickedEntry_ != nullptr && clickedRow_ >= first) {
+                    clickedRow_ += last - first + 1;
+                }
+            });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (clickedEntry_ == nullptr || clickedRow_ < first) {
+                    return;
+                }
+                if (clickedRow_ <= last) {
+                    ForgetClickedEntry();
+                } else {
+                    clickedRow_ -= last - first + 1;
+                }
+            });
     // Seen before the view itself handles the event, so a click reads the focus it leaves.
     viewport()->installEventFilter(this);
 }
@@ -54,6 +88,8 @@ bool ProjectListView::eventFilter(QObject* watched, QEvent* event) {
             emit Clicked();
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             emit DoubleClicked();
+        } else if (event->type() == QEvent::Resize) {
+            FitLastColumn();
         }
     }
     return QTableView::eventFilter(watched, event);
@@ -67,6 +103,102 @@ std::optional<QString> ProjectListView::FocusedTitleLine() const {
     TCustomItem* entry = rows_->EntryAt(focused);
     std::string title = entry != nullptr ? entry->GetField(1) : std::string();
     return ToQString(title) + QStringLiteral("\r\n");
+}
+
+std::optional<QString> ProjectListView::ClickedTitleLine() {
+    std::optional<QString> line = FocusedTitleLine();
+    if (line) {
+        int focused = rows_->FocusedRow();
+        clickedEntry_ = rows_->EntryAt(focused);
+        clickedRow_ = clickedEntry_ != nullptr ? focused : -1;
+    }
+    return line;
+}
+
+void ProjectListView::ForgetClickedEntry() {
+    if (clickedEntry_ == nullptr) {
+        return;
+    }
+    clickedEntry_ = nullptr;
+    clickedRow_ = -1;
+    emit ShownTitleGone();
+}
+
+int ProjectListView::RowOfEntry(const TCustomItem* entry) const {
+    Folder* folder = tree_.Selected();
+    if (entry == nullptr || folder == nullptr || folder->Items() == nullptr) {
+        return -1;
+    }
+    int row = 0;
+    for (const TCustomItem* i = folder->Items()->Head.Next; i != nullptr; i = i->Next, ++row) {
+        if (i == entry) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void ProjectListView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+        rows_->FocusedRow() >= 0) {
+        emit DoubleClicked(); // Enter on a row is a double click on it
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && modifiers == Qt::NoModifier) {
+        // Already on the first (last) row: Home (End) still selects it, as in a list of files.
+        QModelIndex current = currentIndex();
+        if (current.isValid() && !selectionModel()->isSelected(current)) {
+            QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+            if (selectionBehavior() == QAbstractItemView::SelectRows) {
+                flags |= QItemSelectionModel::Rows;
+            }
+            selectionModel()->select(current, flags);
+        }
+    }
+}
+
+QModelIndex ProjectListView::moveCursor(CursorAction cursorAction,
+                                        Qt::KeyboardModifiers modifiers) {
+    if (cursorAction == MoveHome || cursorAction == MoveEnd) {
+        // The first and the last row, not the ends of the current row.
+        int rows = model_->rowCount();
+        if (rows == 0) {
+            return {};
+        }
+        QModelIndex current = currentIndex();
+        int column = current.isValid() ? current.column() : PathColumn;
+        return model_->index(cursorAction == MoveHome ? 0 : rows - 1, column);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void ProjectListView::SetColumnWidths(int pathWidth, int titleWidth) {
+    titleWidth_ = titleWidth;
+    fitting_ = true;
+    setColumnWidth(PathColumn, pathWidth);
+    setColumnWidth(TitleColumn, titleWidth);
+    fitting_ = false;
+    FitLastColumn();
+}
+
+int ProjectListView::StoredColumnWidth(int column) const {
+    return column == TitleColumn ? titleWidth_ : columnWidth(column);
+}
+
+void ProjectListView::FitLastColumn() {
+    if (fitting_) {
+        return;
+    }
+    int shown = std::max(titleWidth_, viewport()->width() - columnWidth(PathColumn));
+    if (columnWidth(TitleColumn) != shown) {
+        fitting_ = true;
+        setColumnWidth(TitleColumn, shown);
+        fitting_ = false;
+    }
 }
 
 void ProjectListView::DispatchDblClick(int action) {
@@ -103,12 +235,31 @@ void ProjectListView::SortByColumn(int column) {
     if (folder != nullptr && folder->Items() != nullptr) {
         int tag = columnTags_[column];
         SortEntries(*folder->Items(), column, tag);
-        horizontalHeader()->setSortIndicatorShown(true);
-        horizontalHeader()->setSortIndicator(column,
-                                             tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        sortedFolder_ = folder;
+        sortedColumn_ = column;
+        sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        ShowSortIndicatorOfFolder();
+        if (clickedEntry_ != nullptr) {
+            clickedRow_ = RowOfEntry(clickedEntry_);
+        }
         rows_->Repaint();
     }
     columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
+}
+
+void ProjectListView::ShowSortIndicatorOfFolder() {
+    bool shown = sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected();
+    horizontalHeader()->setSortIndicatorShown(shown);
+    if (shown) {
+        horizontalHeader()->setSortIndicator(sortedColumn_, sortedOrder_);
+    }
+}
+
+void ProjectListView::ForgetRemovedFolders() {
+    if (sortedFolder_ != nullptr && !tree_.Contains(sortedFolder_)) {
+        sortedFolder_ = nullptr;
+        ShowSortIndicatorOfFolder();
+    }
 }
 
 int ProjectListView::ColumnTag(int column) const {

@@ -1,15 +1,18 @@
 #pragma once
 // ProjectListView, the project list "ProjectList": a report view of the selected folder's
 // entries that owns its model, its row operations, its font and its hot tracking, and carries
-// the list's own behaviour: the click that shows a title, the double-click dispatch, the column
-// sort with its Tags, the enabled state of the entry commands and the row the launch commands
-// work on. The main window's handlers of the same names call it.
+// the list's own behaviour: the click that shows a title (and the word that it is gone), the
+// double-click dispatch (also Enter), the column sort with its Tags and indicator, the enabled
+// state of the entry commands, the row the launch commands work on, the keys of a list of
+// files, and a last column that fills the width. The main window's handlers of the same names
+// call it.
 #include <QTableView>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/ProjectOrder.h"
 #include "launch/LaunchTarget.h"
 #include "settings/VelmoraParam.h"
 
@@ -51,12 +54,23 @@ public:
     // ProjectListClick: the focused row's title as the status bar shows it (followed by CR LF);
     // nothing without a focused row.
     std::optional<QString> FocusedTitleLine() const;
+    // The same for a click: the list then watches that entry and says ShownTitleGone when the
+    // folder changes or the entry is removed.
+    std::optional<QString> ClickedTitleLine();
     // ProjectListDblClick: the command of a double-click action; a message for a value that
     // names none.
     void DispatchDblClick(int action);
     // ProjectListColumnClick: sorts the selected folder by a column, then flips its Tag.
     void SortByColumn(int column);
     int ColumnTag(int column) const;
+    // The folder whose order the last header click set goes with the tree: its indicator must
+    // not come back on another folder that takes its place.
+    void ForgetRemovedFolders();
+
+    // The widths the columns keep, as the layout stores them: the last column may be shown
+    // wider, filling the list, but keeps its own width for when the others grow.
+    void SetColumnWidths(int pathWidth, int titleWidth);
+    int StoredColumnWidth(int column) const;
     // Cut, Copy and Delete follow the selection, Paste whether the clipboard can be pasted.
     void UpdateEntryCommands(const EntryCommandItems& items, bool canPaste) const;
     // The row the launch commands work on: the focused one, and whether any is selected.
@@ -72,11 +86,20 @@ signals:
     // A mouse click in the list (ProjectListClick) and a double click (ProjectListDblClick).
     void Clicked();
     void DoubleClicked();
+    // The title shown since the last click belongs to an entry that is no longer listed.
+    void ShownTitleGone();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void FitLastColumn();
+    void ShowSortIndicatorOfFolder();
+    void ForgetClickedEntry();
+    int RowOfEntry(const TCustomItem* entry) const;
+
     FolderTree& tree_;
     DialogService& dialogs_;
     ProjectListModel* model_ = nullptr;
@@ -85,6 +108,15 @@ private:
     HotTrackDelegate* hotTrack_ = nullptr;
     DblClickCommands dblClickCommands_;
     int columnTags_[2] = {2, 4};
+    // The folder sorted by the last header click, and how.
+    Folder* sortedFolder_ = nullptr;
+    int sortedColumn_ = PathColumn;
+    Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
+    // The entry whose title the status bar shows, and its row while it stays listed.
+    TCustomItem* clickedEntry_ = nullptr;
+    int clickedRow_ = -1;
+    int titleWidth_ = 150;
+    bool fitting_ = false;
     int32_t backgroundColour_; // the stored number of the colour shown
 };
 

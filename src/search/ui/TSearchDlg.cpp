@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "common/CodePage.h"
+#include "common/ui/ElidedLabel.h"
+#include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "platform/DialogService.h"
@@ -26,7 +28,8 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("検索中フォルダ："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    lab_report = new QLabel(this);
+    // A long path is shortened in the middle, keeping the folder's own name in view.
+    lab_report = new ElidedLabel(this);
     lab_report->setObjectName(QStringLiteral("lab_report"));
     lab_report->setMinimumWidth(360);
     // A long path must not stretch the dialog past the screen.
@@ -51,6 +54,7 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
     layout->addLayout(folderRow);
     layout->addLayout(buttonRow);
     setTabOrder(Bt_cancel, Bt_suspend);
+    MakeFixedSize(*this);
 
     connect(Bt_cancel, &QPushButton::clicked, this, [this] {
         Bt_cancelClick();

@@ -10,6 +10,7 @@
 
 #include "about/ui/ContextHelp.h"
 #include "common/CodePage.h"
+#include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "platform/Services.h"
@@ -83,6 +84,7 @@ TSearchForm::TSearchForm(Services& services, QWidget* parent)
     layout->addWidget(GroupBox1);
     layout->addWidget(Panel1);
     layout->addLayout(buttons);
+    MakeFixedSize(*this);
 
     QWidget* order[] = {Ed_FindStartFolder, Bt_Ref, Bt_Rpg2k,  Bt_Search, Chk_insert,
                         Chk_duplicate,      Bt_Ok,  Bt_Cancel, Bt_Help};

@@ -15,6 +15,7 @@
 #include "about/ui/ContextHelp.h"
 #include "common/PathText.h"
 #include "common/ui/Cp932LineEdit.h"
+#include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
 #include "common/ui/RadioGroup.h"
@@ -53,9 +54,6 @@ TSettingForm::TSettingForm(Services& services, QWidget* parent)
     setObjectName(QStringLiteral("SettingForm"));
     setWindowTitle(QStringLiteral("環境設定"));
     setFont(JapaneseGothicFont(9));
-    // A fixed dialog border: no maximise button, no resizing.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     PageControl = Named(new QTabWidget(this), "PageControl");
     BuildBasicPage();
@@ -84,8 +82,8 @@ TSettingForm::TSettingForm(Services& services, QWidget* parent)
     InstallContextHelp(this, *services_.help, HelpFile);
     PageControl->setCurrentIndex(0);
     PageControlChange();
-    // One size for every page and every text the page shows.
-    setFixedSize(sizeHint());
+    // A fixed dialog border, one size for every page: no text of a page wraps or grows it.
+    MakeFixedSize(*this);
 }
 
 void TSettingForm::BuildBasicPage() {

@@ -1,0 +1,45 @@
+#pragma once
+// Where a top-level window stands on the desktop, as the layout stores it: the top-left corner
+// of its frame, the size of its client area and whether it is maximised. The corner is the
+// frame's also when the native window was made before the window was placed (a message box
+// shown at start-up makes it, and a window made so would otherwise take the corner for its
+// client area and creep up by its title bar on every such start). While the window is
+// maximised, the place it had before is the one kept, for when it is restored.
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+#include "settings/LayoutValues.h"
+
+namespace velmora {
+
+class WindowPlacement : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowPlacement(QWidget& window);
+    ~WindowPlacement() override;
+
+    // Places the window; with maximised set it is shown maximised and goes back to that
+    // place when restored. Applied before the window is shown.
+    void Apply(const WindowRect& normal, bool maximised);
+    // The place of the window when it is not maximised, and whether it is maximised now.
+    WindowRect Normal() const;
+    bool Maximised() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool InNormalState() const;
+
+    QWidget& window_;
+    // Where the client area sits in the frame, last seen while the window was shown in its
+    // normal state; a maximised frame may have other borders.
+    QPoint normalFrameOffset_;
+    bool normalFrameSeen_ = false;
+    // The place given to Apply, for a window that has not been shown restored since.
+    std::optional<WindowRect> applied_;
+};
+
+} // namespace velmora
