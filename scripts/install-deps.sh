@@ -7,7 +7,7 @@ what=${1:-run}
 # runtime and the editor are 32-bit programs: they need the 32-bit Wine (wine32 of the i386
 # architecture) beside the 64-bit one.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-svg-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
+          qt6-svg-dev libqt6svg6 libqt6network6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
           wine wine64 wine32:i386 locales)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang

@@ -5,11 +5,32 @@
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
 #include "platform/LinuxShellService.h"
+#include "platform/LinuxTerminationSignals.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
 #include "platform/WineRegistryService.h"
 
 namespace velmora {
+
+namespace {
+
+// Where the files are, in the user's words, for the help window.
+QString FilesNote(const AppLocations& locations) {
+    QString note = QStringLiteral("このコンピュータでは、カタログ (data.uxu) と設定 (Velmora.ini) "
+                                  "は次のフォルダにあります:\n%1")
+                       .arg(locations.dataFolder);
+    if (locations.portable) {
+        note +=
+            QStringLiteral("\n(プログラムと同じフォルダです。ポータブル版として使っています。)");
+    } else if (locations.portableFolderReadOnly) {
+        note += QStringLiteral("\nプログラムのフォルダ %1 にあるファイルは、そのフォルダに"
+                               "書き込めないため使っていません。")
+                    .arg(locations.programFolder);
+    }
+    return note;
+}
+
+} // namespace
 
 Services BuildDesktopServices(const QString& programFolder) {
     Services services;
@@ -18,7 +39,8 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.dialogs = std::make_unique<QtDialogService>();
     services.sound = std::make_unique<QtSoundService>();
     services.icons = std::make_unique<QtIconService>();
-    services.help = std::make_unique<HelpViewerService>();
+    services.termination = std::make_unique<LinuxTerminationSignals>();
+    services.help = std::make_unique<HelpViewerService>(FilesNote(services.locations));
     services.clipboard = std::make_unique<QtClipboardService>();
     services.wine = std::make_shared<WineEnvironment>();
     services.shell = std::make_unique<LinuxShellService>(services.wine);

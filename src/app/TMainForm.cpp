@@ -10,9 +10,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <chrono>
 
 #include "about/ui/AboutSoftware.h"
+#include "app/DataFiles.h"
 #include "app/MainMenus.h"
+#include "app/SessionEnd.h"
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
 #include "app/WindowPlacement.h"
@@ -34,6 +37,7 @@
 #include "search/ui/TSearchDlg.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/QtColour.h"
+#include "settings/ui/TCustomizeForm.h"
 #include "settings/ui/TSettingForm.h"
 
 namespace velmora {
@@ -50,7 +54,8 @@ std::string HostPath(const QString& path) {
 } // namespace
 
 TMainForm::TMainForm(Services& services, QWidget* parent)
-    : QMainWindow(parent), services_(services) {
+    : QMainWindow(parent), services_(services),
+      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)) {
     BuildControls();
     ConnectMenus();
     FormCreate();
@@ -193,6 +198,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
         {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
         {MenuCommand::About, &TMainForm::AboutSoftware},
     };
@@ -213,17 +219,31 @@ void TMainForm::FillTreePictures() {
 }
 
 void TMainForm::FormCreate() {
-    // 1-2: the single-instance guard.
+    // The desktop may end the program at any time from here on; a second instance only ends.
+    new SessionEnd(
+        services_.termination.get(), [this](bool endOfRun) { return SaveWithoutAsking(endOfRun); },
+        this);
+    // 1-2: the single-instance guard. A second instance says so, asks the first for its
+    // window and ends before it reads any file (the program entry does not start its loop).
     if (services_.instanceLock->HeldByAnotherInstance()) {
         services_.dialogs->ShowMessage(this, QStringLiteral("既に起動しています。"),
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
         secondInstance_ = true;
-        // Takes effect when the event loop starts; the steps below still run.
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    } else {
-        ownsInstanceLock_ = services_.instanceLock->Acquire();
+        services_.instanceLock->AskHolderToComeToFront();
+        return;
     }
+    ownsInstanceLock_ = services_.instanceLock->Acquire();
+    if (!ownsInstanceLock_) {
+        services_.dialogs->ShowMessage(
+            this,
+            QStringLiteral("Velmora がもう一つ起動しているかどうかを確かめられません。\n"
+                           "二つ起動すると、終了時に一方の変更が失われます。"),
+            QStringLiteral("Velmora"), MessageIcon::Warning, MessageButtons::Ok);
+    }
+    services_.instanceLock->ListenForFrontRequests([this] { BringToFront(); });
+    dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
+    dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);
     // 4: the private clipboard format.
@@ -238,12 +258,12 @@ void TMainForm::FormCreate() {
     // 7: the folder pictures.
     FillTreePictures();
     // 8: the catalogue.
-    LoadCatalogue(services_.locations.CatalogueFile());
+    LoadCatalogue(dataFiles_->CatalogueFile());
     // 9: the record's list font is the list's own font.
     settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
     {
-        IniFile ini(HostPath(services_.locations.SettingsFile()));
+        IniFile ini = dataFiles_->ReadSettings();
         LoadSettings(settings_, ini);
         LoadLayout(ini);
     }
@@ -343,53 +363,75 @@ void TMainForm::LoadCatalogue(const QString& path) {
 
 void TMainForm::ReadCatalogue(const QString& path) {
     CatalogueReadResult result = ReadCatalogueFile(HostPath(path), tree_);
-    if (!result.message.empty()) {
-        services_.dialogs->ShowMessage(this, ToQString(result.message), QStringLiteral("Velmora"),
-                                       MessageIcon::None, MessageButtons::Ok);
-    }
-    if (result.Rejected() || result.status == CatalogueReadStatus::Unreadable) {
-        // The file is kept aside once, so that the catalogue written at close never destroys it.
-        std::string copy = KeepRejectedCatalogue(HostPath(path));
-        if (!copy.empty()) {
-            services_.dialogs->ShowMessage(
-                this,
-                QStringLiteral("読み込めなかったカタログファイルを次の名前で残しました。\n%1")
-                    .arg(QString::fromStdString(copy)),
-                QStringLiteral("Velmora"), MessageIcon::Information, MessageButtons::Ok);
-        }
+    // A file that could not be taken has been kept aside: the program is usable at once.
+    if (dataFiles_->AfterCatalogueRead(result, path)) {
+        BuildDefaultTree(tree_);
     }
 }
 
 bool TMainForm::WriteCatalogue(const QString& path) {
-    if (!WriteCatalogueFile(HostPath(path), tree_)) {
-        ShowApplicationError(*services_.dialogs, this,
-                             QStringLiteral("ファイル %1 を作成できません").arg(path));
-        return false;
-    }
-    return true;
+    return dataFiles_->WriteCatalogue(path, tree_, true);
 }
 
 bool TMainForm::FormClose() {
-    // 1: the catalogue.
-    if (!WriteCatalogue(services_.locations.CatalogueFile())) {
-        return false;
-    }
-    // 2: the settings record and then the layout, into the file as it is now, replaced in one
-    // step so that a failure leaves the old file whole.
-    const QString settingsPath = services_.locations.SettingsFile();
-    IniFile ini(HostPath(settingsPath));
-    if (!SaveSettingsAndLayout(settings_, SaveLayout(), ini)) {
-        ShowApplicationError(
-            *services_.dialogs, this,
-            QString::fromStdString(SettingsWriteErrorText(HostPath(settingsPath))));
-        return false;
+    for (;;) {
+        // 1: the catalogue; 2: the settings record and then the layout, into the file as it is
+        // now, replaced in one step so that a failure leaves the old file whole.
+        if (WriteCatalogue(dataFiles_->CatalogueFile()) &&
+            dataFiles_->WriteSettings(settings_, SaveLayout(), true)) {
+            dataFiles_->ReportSavedElsewhere();
+            break;
+        }
+        DataFiles::AfterFailedSave choice = dataFiles_->AskAfterFailedSave();
+        if (choice == DataFiles::AfterFailedSave::QuitWithoutSaving) {
+            break;
+        }
+        if (choice == DataFiles::AfterFailedSave::StayOpen) {
+            return false; // closing again retries
+        }
     }
     // 3: the single-instance guard.
+    ReleaseInstanceLock();
+    return true;
+}
+
+bool TMainForm::SaveWithoutAsking(bool endOfRun) {
+    if (secondInstance_ || closed_) {
+        return true;
+    }
+    bool saved = dataFiles_->WriteCatalogue(dataFiles_->CatalogueFile(), tree_, false) &&
+                 dataFiles_->WriteSettings(settings_, SaveLayout(), false);
+    if (saved && endOfRun) {
+        ReleaseInstanceLock();
+        closed_ = true;
+    }
+    return saved;
+}
+
+void TMainForm::ReleaseInstanceLock() {
     if (ownsInstanceLock_) {
         services_.instanceLock->Release();
         ownsInstanceLock_ = false;
     }
-    return true;
+}
+
+void TMainForm::BringToFront() {
+    // Asked by a second instance. A modal dialog that is open is what the user must answer;
+    // a window not shown yet is still starting (its start-up messages may be open) and is
+    // shown by the program entry.
+    QWidget* front = QApplication::activeModalWidget();
+    if (isVisible()) {
+        if (isMinimized()) {
+            showNormal();
+        }
+        if (front == nullptr) {
+            front = this;
+        }
+    }
+    if (front != nullptr) {
+        front->raise();
+        front->activateWindow();
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -608,6 +650,14 @@ void TMainForm::ConnectToolBars() {
 
 void TMainForm::BuildToolBars() {
     toolBars_->BuildToolBars();
+}
+
+void TMainForm::MainMenu_Customize() {
+    toolBars_->StoreBarVisibility();
+    TCustomizeForm form(services_, this);
+    if (form.EditToolBars(settings_.ToolBar)) {
+        BuildToolBars();
+    }
 }
 
 void TMainForm::MainMenu_ToolBar_Click(QAction* item) {

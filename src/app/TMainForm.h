@@ -22,6 +22,7 @@ class QMenu;
 namespace velmora {
 
 class CatalogueTreeView;
+class DataFiles;
 class EntryTransfer;
 class FolderEditing;
 class MainMenus;
@@ -40,8 +41,8 @@ public:
     explicit TMainForm(Services& services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // True when another instance was found at start-up: this one ends with the event loop's
-    // start and never writes its files.
+    // True when another instance was found at start-up: this one reads and writes no file,
+    // and the program entry ends it without starting the event loop.
     bool IsSecondInstance() const { return secondInstance_; }
 
     // The catalogue file operations of the start-up and close sequences.
@@ -92,6 +93,9 @@ public:
     // The tool bars: built from the record's tool-bar part at start-up and after the
     // customisation dialog's OK; the handlers of their buttons and View-menu items.
     void BuildToolBars();
+    // カスタマイズ(&C)...: the bars' visibility into the record, the customisation dialog on
+    // the record's tool-bar part, and the bars built anew after its OK.
+    void MainMenu_Customize();
     void MainMenu_ToolBar_Click(QAction* item);
     void AplButtonClick(QAction* button);
     void Bt_pondrelClick();
@@ -127,6 +131,11 @@ private:
     void FormCreate();
     // False when a step failed and the close must stop.
     bool FormClose();
+    // The saves of the close without any message box, for the end of a session.
+    bool SaveWithoutAsking(bool endOfRun);
+    void ReleaseInstanceLock();
+    // Asked by a second instance.
+    void BringToFront();
     void BuildControls();
     void ConnectMenus();
     void ConnectToolBars();
@@ -138,6 +147,7 @@ private:
     bool CanPaste() const;
 
     Services& services_;
+    std::unique_ptr<DataFiles> dataFiles_;
     bool secondInstance_ = false;
     bool ownsInstanceLock_ = false; // MutexHandle
     bool closed_ = false;

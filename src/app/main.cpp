@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
             velmora::ShowApplicationError(*services.dialogs, nullptr, text);
         });
         velmora::TMainForm form(services);
+        // A second instance has said so and asked the first for its window; it ends here,
+        // before its event loop could hold it up.
         if (!form.IsSecondInstance()) {
             form.show();
+            app.exec();
         }
-        int result = app.exec();
         app.SetErrorReporter({});
-        (void)result;
     } catch (const std::exception& e) {
         app.ReportError(QString::fromLocal8Bit(e.what()));
     }

@@ -94,18 +94,33 @@ uint32_t LengthAt(std::string_view bytes, size_t offset) {
 
 // The text that starts with a length field at `offset`: as many bytes as the field claims and
 // the data holds, up to the first zero byte. `offset` moves past what was taken. A field cut
-// short by the end of the data gives the empty text.
-std::string_view TakeText(std::string_view bytes, size_t& offset) {
+// short by the end of the data gives the empty text. `damaged` is set when the bytes are not
+// all there or a zero byte cuts the text.
+std::string_view TakeText(std::string_view bytes, size_t& offset, bool& damaged) {
     if (offset > bytes.size() || bytes.size() - offset < kLengthSize) {
         offset = bytes.size();
+        damaged = true;
         return {};
     }
     uint32_t claimed = LengthAt(bytes, offset);
     offset += kLengthSize;
     size_t length = std::min<size_t>(claimed, bytes.size() - offset);
+    damaged = damaged || length < claimed;
     std::string_view text = bytes.substr(offset, length);
     offset += length;
-    return text.substr(0, text.find('\0'));
+    size_t zero = text.find('\0');
+    damaged = damaged || zero != std::string_view::npos;
+    return text.substr(0, zero);
+}
+
+// The program writes exactly one block, ended by 0x1E, per folder (or nothing at all). Blocks
+// beyond the folders are not read, and missing ones mean the text was cut.
+bool EntryTextMatchesFolders(std::string_view entryText, int folders) {
+    if (entryText.empty()) {
+        return true;
+    }
+    return std::count(entryText.begin(), entryText.end(), kBlockEnd) == folders &&
+           entryText.back() == kBlockEnd;
 }
 
 struct TreeLine {
@@ -156,16 +171,6 @@ void ApplyLoadedLayout(FolderTree& tree) {
         }
         view->Expand(first);
     }
-}
-
-bool IsMissing(const std::string& hostPath, bool& isRegularFile) {
-    struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0) {
-        isRegularFile = false;
-        return errno == ENOENT || errno == ENOTDIR;
-    }
-    isRegularFile = S_ISREG(info.st_mode);
-    return false;
 }
 
 } // namespace
@@ -332,13 +337,16 @@ CatalogueReadResult ReadCatalogueBytes(std::string_view bytes, FolderTree& tree)
     }
 
     size_t offset = kHeaderSize;
-    std::string_view treeText = TakeText(bytes, offset);
-    std::string_view entryText = TakeText(bytes, offset);
+    bool damaged = false;
+    std::string_view treeText = TakeText(bytes, offset, damaged);
+    std::string_view entryText = TakeText(bytes, offset, damaged);
     if (!TextToTree(tree, treeText, &result.message)) {
         result.status = CatalogueReadStatus::TreeRejected;
         return result;
     }
     TextToEntries(tree, entryText);
+    result.damaged = damaged || offset != bytes.size() ||
+                     !EntryTextMatchesFolders(entryText, tree.FolderCount());
     ApplyLoadedLayout(tree);
     result.status = CatalogueReadStatus::Read;
     return result;
@@ -346,20 +354,23 @@ CatalogueReadResult ReadCatalogueBytes(std::string_view bytes, FolderTree& tree)
 
 CatalogueReadResult ReadCatalogueFile(const std::string& hostPath, FolderTree& tree) {
     CatalogueReadResult result;
-    bool isRegularFile = false;
-    if (IsMissing(hostPath, isRegularFile)) {
+    // Only a plain file is read: a pipe or a device could block the start or never end.
+    std::string bytes;
+    switch (ReadRegularFile(hostPath, bytes, kLargestCatalogueFile)) {
+    case FileReadStatus::Read:
+        return ReadCatalogueBytes(bytes, tree);
+    case FileReadStatus::Missing:
         result.status = CatalogueReadStatus::Missing;
         result.message = MissingFileText();
         return result;
+    case FileReadStatus::NotRegularFile:
+    case FileReadStatus::TooLarge:
+    case FileReadStatus::Unreadable:
+        break;
     }
-    // Only a plain file is read: a pipe or a device could block the start or never end.
-    std::string bytes;
-    if (!isRegularFile || !ReadWholeFile(hostPath, bytes)) {
-        result.status = CatalogueReadStatus::Unreadable;
-        result.message = UnreadableText(hostPath);
-        return result;
-    }
-    return ReadCatalogueBytes(bytes, tree);
+    result.status = CatalogueReadStatus::Unreadable;
+    result.message = UnreadableText(hostPath);
+    return result;
 }
 
 void BuildDefaultTree(FolderTree& tree) {
@@ -383,14 +394,14 @@ void BuildDefaultTree(FolderTree& tree) {
 
 bool WriteCatalogueFile(const std::string& hostPath, const FolderTree& tree) {
     std::optional<std::string> bytes = CatalogueToBytes(tree);
-    return bytes.has_value() && ReplaceFileAtomically(hostPath, *bytes);
+    return bytes.has_value() && ReplaceFileKeepingBackup(hostPath, *bytes);
 }
 
 std::string KeepRejectedCatalogue(const std::string& hostPath) {
     std::string content;
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !ReadWholeFile(hostPath, content)) {
+    if (!ReadWholeFile(hostPath, content, kLargestCatalogueFile) ||
+        ::stat(hostPath.c_str(), &info) != 0) {
         return {};
     }
     constexpr int kMaxAttempts = 1000;

@@ -32,6 +32,12 @@ struct CatalogueReadResult {
     CatalogueReadStatus status = CatalogueReadStatus::Missing;
     // The text to show the user (CP932); empty after a successful read.
     std::string message;
+    // Read, but the file is not one the program writes: cut short (a length field claims more
+    // than the file holds, or the file ends inside one), a zero byte inside a text, bytes after
+    // the entry text, or entry blocks that do not match the folders one for one. What could be
+    // taken was taken; the rest would be lost with the next save, so the file must be kept
+    // aside first.
+    bool damaged = false;
 
     // True when the file holds something the program could not take, so that it must be kept
     // aside before the catalogue written at close replaces it.
@@ -83,8 +89,12 @@ CatalogueReadResult ReadCatalogueFile(const std::string& hostPath, FolderTree& t
 // "RPG" (1/2, selected and scrolled into view).
 void BuildDefaultTree(FolderTree& tree);
 
-// Replaces the file atomically; false (the old file whole) when any step fails.
+// Replaces the file atomically, the previous catalogue kept as "<file>.bak"; false (the old
+// file whole) when any step fails.
 bool WriteCatalogueFile(const std::string& hostPath, const FolderTree& tree);
+
+// Far beyond any catalogue; a larger file is not one and is not read into memory.
+inline constexpr std::size_t kLargestCatalogueFile = std::size_t{256} << 20;
 
 // Copies a file the program could not take to a new name beside it that no file has yet
 // ("data.uxu.rejected", then "data.uxu.rejected-2", ...). Returns the copy's host path, or the

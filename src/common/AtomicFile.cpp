@@ -1,14 +1,24 @@
 #include "common/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora {
 namespace {
+
+constexpr int kLongestLinkChain = 40; // as the kernel's own limit
+constexpr int kAsideAttempts = 1000;
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::string_view kBackupSuffix = ".bak";
+constexpr std::size_t kTempRandomLength = 6; // the XXXXXX of mkstemp
 
 bool WriteAll(int fd, std::string_view content) {
     const char* data = content.data();
@@ -35,7 +45,172 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void SyncFolder(const std::string& path) {
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The new file takes the old one's owner and group where the system lets it (root keeps a
+// user's file the user's; a user can still keep the group), then its permissions, which a
+// change of owner may have cleared.
+void TakeOwnerAndMode(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        return;
+    }
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+    }
+    ::fchmod(fd, old->st_mode & 07777);
+}
+
+std::string RandomName() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+    std::string name;
+    for (std::size_t i = 0; i < kTempRandomLength; ++i) {
+        name += kLetters[pick(device)];
+    }
+    return name;
+}
+
+// A temporary file beside `path`, named as the stale-temporary cleaning expects.
+int MakeTemporary(const std::string& path, std::string& temp) {
+    temp = path + std::string(kTempMark) + "XXXXXX";
+    return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// "<file>.bak" takes the file's present content: a hard link when the file system has them
+// (no bytes copied, no room needed), else a copy; either is renamed over the old backup in one
+// step.
+void MakeBackup(const std::string& file, const struct stat& info) {
+    const std::string backup = file + std::string(kBackupSuffix);
+    std::string temp;
+    bool made = false;
+    for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+        temp = backup + std::string(kTempMark) + RandomName();
+        if (::link(file.c_str(), temp.c_str()) == 0) {
+            made = true;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (!made) {
+        std::string content;
+        if (!ReadWholeFile(file, content)) {
+            return;
+        }
+        int fd = MakeTemporary(backup, temp);
+        if (fd < 0) {
+            return;
+        }
+        TakeOwnerAndMode(fd, &info);
+        made = WriteAll(fd, content) && ::fsync(fd) == 0;
+        made = ::close(fd) == 0 && made;
+    }
+    if (!made || ::rename(temp.c_str(), backup.c_str()) != 0) {
+        ::unlink(temp.c_str());
+    }
+}
+
+bool Replace(const std::string& path, std::string_view content, bool keepBackup) {
+    std::optional<std::string> target = FinalLinkTarget(path);
+    if (!target) {
+        return false;
+    }
+    std::string temp;
+    int fd = MakeTemporary(*target, temp);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat old {};
+    const bool hadOld = ::stat(target->c_str(), &old) == 0;
+    TakeOwnerAndMode(fd, hadOld ? &old : nullptr);
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && keepBackup && hadOld && S_ISREG(old.st_mode)) {
+        MakeBackup(*target, old);
+    }
+    if (ok && ::rename(temp.c_str(), target->c_str()) == 0) {
+        SyncFolder(*target);
+        return true;
+    }
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + kTempMark.size() + kTempRandomLength ||
+        name.substr(0, base.size()) != base ||
+        name.substr(base.size(), kTempMark.size()) != kTempMark) {
+        return false;
+    }
+    for (char c : name.substr(base.size() + kTempMark.size())) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::chrono::system_clock::time_point ModifiedAt(const struct stat& info) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+int RemoveTemporariesIn(const std::string& folder, const std::string& base,
+                        std::chrono::system_clock::time_point olderThan) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const std::string backupBase = base + std::string(kBackupSuffix);
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (!IsTemporaryOf(name, base) && !IsTemporaryOf(name, backupBase)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && ModifiedAt(info) < olderThan) {
+            stale.emplace_back(name);
+        }
+    }
+    int removed = 0;
+    for (const std::string& name : stale) {
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 } // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+    return Replace(path, content, false);
+}
+
+bool ReplaceFileKeepingBackup(const std::string& path, std::string_view content) {
+    return Replace(path, content, true);
+}
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view content, unsigned mode) {
     // O_EXCL claims a name no file has, so an earlier copy is never overwritten.
@@ -52,58 +227,136 @@ NewFileResult WriteNewFile(const std::string& path, std::string_view content, un
     return NewFileResult::Written;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
-    }
-    // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-        int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
-    }
-    ::unlink(temp.c_str());
-    return false;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+FileReadStatus ReadRegularFile(const std::string& path, std::string& content,
+                               std::size_t maxBytes) {
     content.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing
+                                                     : FileReadStatus::Unreadable;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        return FileReadStatus::NotRegularFile;
+    }
+    if (static_cast<std::uintmax_t>(before.st_size) > maxBytes) {
+        return FileReadStatus::TooLarge;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+    }
+    FileReadStatus status = FileReadStatus::Read;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        status = FileReadStatus::Unreadable;
+    } else if (!S_ISREG(opened.st_mode)) {
+        status = FileReadStatus::NotRegularFile;
+    } else if (static_cast<std::uintmax_t>(opened.st_size) > maxBytes) {
+        status = FileReadStatus::TooLarge;
+    } else {
+        content.reserve(static_cast<std::size_t>(opened.st_size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                status = FileReadStatus::Unreadable;
+                break;
             }
-            ::close(fd);
-            return false;
+            if (n == 0) {
+                break;
+            }
+            // A file that grows while it is read is still held to the limit.
+            if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+                status = FileReadStatus::TooLarge;
+                break;
+            }
+            content.append(buffer, static_cast<std::size_t>(n));
         }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    if (status != FileReadStatus::Read) {
+        content.clear();
+    }
+    return status;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+    return ReadRegularFile(path, content, maxBytes) == FileReadStatus::Read;
+}
+
+std::optional<std::string> FinalLinkTarget(const std::string& path) {
+    std::string current = path;
+    for (int step = 0; step <= kLongestLinkChain; ++step) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            return std::nullopt; // changed while read, or empty
+        }
+        link.resize(static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : FolderOf(current) + "/" + link;
+    }
+    return std::nullopt;
+}
+
+std::string MoveAside(const std::string& path, const std::string& suffix) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return {};
+    }
+    std::string subject = path;
+    if (S_ISLNK(info.st_mode)) {
+        std::optional<std::string> target = FinalLinkTarget(path);
+        struct stat targetInfo {};
+        if (target && ::stat(target->c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode)) {
+            subject = *target;
+        }
+    }
+    for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
+        std::string candidate = subject + suffix;
+        if (attempt > 1) {
+            candidate += "-" + std::to_string(attempt);
+        }
+        if (::renameat2(AT_FDCWD, subject.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            SyncFolder(candidate);
+            return candidate;
+        }
+        if (errno == EEXIST) {
+            continue; // an earlier copy keeps its name
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return {};
+        }
+        // A file system without the no-replace rename: the instance lock keeps other copies
+        // of the program away, so the name checked is still free when it is taken.
+        struct stat taken {};
+        if (::lstat(candidate.c_str(), &taken) == 0) {
+            continue;
+        }
+        if (::rename(subject.c_str(), candidate.c_str()) == 0) {
+            SyncFolder(candidate);
+            return candidate;
+        }
+        return {};
+    }
+    return {};
+}
+
+int RemoveStaleTemporaries(const std::string& path,
+                           std::chrono::system_clock::time_point olderThan) {
+    int removed = RemoveTemporariesIn(FolderOf(path), NameOf(path), olderThan);
+    std::optional<std::string> target = FinalLinkTarget(path);
+    if (target && *target != path) {
+        removed += RemoveTemporariesIn(FolderOf(*target), NameOf(*target), olderThan);
+    }
+    return removed;
 }
 
 } // namespace velmora

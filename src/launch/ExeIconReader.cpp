@@ -1,11 +1,9 @@
 #include "launch/ExeIconReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/AtomicFile.h"
 
 namespace velmora {
 namespace {
@@ -312,54 +310,6 @@ std::optional<ExeIcon::Kind> KindOf(std::string_view image) {
     return std::nullopt;
 }
 
-// Reads a whole regular file of at most maxBytes. The type is asked of the path before it is
-// opened, so a FIFO or a device is never opened (opening a FIFO waits for a writer), and asked
-// again of what was opened, in case the path was replaced in between; O_NONBLOCK keeps even
-// that case from waiting.
-std::optional<std::string> ReadSmallRegularFile(const std::string& path, std::size_t maxBytes) {
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) {
-        return std::nullopt;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> content;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size >= 0 &&
-        static_cast<std::uint64_t>(opened.st_size) <= maxBytes) {
-        std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
-        std::size_t got = 0;
-        bool failed = false;
-        // One byte more than the size asked for tells a file that grew meanwhile.
-        char probe = 0;
-        while (!failed) {
-            char* into = got < bytes.size() ? bytes.data() + got : &probe;
-            const std::size_t room = got < bytes.size() ? bytes.size() - got : 1;
-            const ssize_t n = ::read(fd, into, room);
-            if (n < 0) {
-                failed = errno != EINTR;
-                continue;
-            }
-            if (n == 0) {
-                break;
-            }
-            if (got >= bytes.size()) {
-                failed = true; // longer than when it was measured: not read halfway
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        if (!failed) {
-            bytes.resize(got);
-            content = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return content;
-}
-
 } // namespace
 
 std::optional<ExeIcon> ReadExeSmallIcon(std::string_view exe) {
@@ -375,11 +325,11 @@ std::optional<ExeIcon> ReadExeSmallIcon(std::string_view exe) {
 }
 
 std::optional<ExeIcon> ReadExeSmallIconFile(const std::string& path, std::size_t maxBytes) {
-    const auto file = ReadSmallRegularFile(path, maxBytes);
-    if (!file) {
+    std::string file;
+    if (!ReadWholeFile(path, file, maxBytes)) {
         return std::nullopt;
     }
-    return ReadExeSmallIcon(*file);
+    return ReadExeSmallIcon(file);
 }
 
 std::string IcoFileBytes(const ExeIcon& icon) {

@@ -1,9 +1,10 @@
 #include "platform/AppLocations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -16,8 +17,21 @@ QString WithSlash(QString folder) {
 }
 
 bool IsWritableFolder(const QString& folder) {
-    QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+// A name that is there, a link that leads nowhere included (it still names the user's file).
+bool IsThere(const QString& path) {
+    QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString ConfigFolder() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return WithSlash(QDir::cleanPath(config + QStringLiteral("/velmora")));
 }
 
 } // namespace
@@ -25,14 +39,17 @@ bool IsWritableFolder(const QString& folder) {
 AppLocations DetectAppLocations(const QString& programFolder, const QString& installedDataFolder) {
     AppLocations locations;
     locations.programFolder = WithSlash(QDir::cleanPath(programFolder));
-    if (IsWritableFolder(locations.programFolder)) {
-        locations.dataFolder = locations.programFolder;
+    locations.configFolder = ConfigFolder();
+    const QString& beside = locations.programFolder;
+    const bool hasData = IsThere(beside + AppLocations::CatalogueName()) ||
+                         IsThere(beside + AppLocations::SettingsName());
+    const bool wantsPortable = hasData || IsThere(beside + AppLocations::PortableMarkerName());
+    if (wantsPortable && IsWritableFolder(beside)) {
+        locations.portable = true;
+        locations.dataFolder = beside;
     } else {
-        QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-            config = QDir::homePath() + QStringLiteral("/.config");
-        }
-        locations.dataFolder = WithSlash(config + QStringLiteral("/velmora"));
+        locations.portableFolderReadOnly = hasData;
+        locations.dataFolder = locations.configFolder;
         QDir().mkpath(locations.dataFolder);
     }
     // Beside the program first (a portable copy, the build tree); then the data folder of an

@@ -1,7 +1,10 @@
 #pragma once
-// Where the program's files live: the program folder, the folder of data.uxu and
-// Velmora.ini (the program folder when writable, else $XDG_CONFIG_HOME/velmora) and the help
-// file (beside the program, or in the installed data folder).
+// Where the program's files live. data.uxu and Velmora.ini live in $XDG_CONFIG_HOME/velmora
+// (by default ~/.config/velmora), as the desktop's programs keep theirs; beside the program
+// (a portable copy) only when its folder holds the marker file portable.txt or already holds a
+// data.uxu or Velmora.ini (a copy brought over from Windows), and that folder can be written.
+// A build folder is thus never where a user's catalogue lives by accident. The help file
+// lives beside the program, or in the installed data folder.
 #include <QString>
 
 namespace velmora {
@@ -9,14 +12,23 @@ namespace velmora {
 struct AppLocations {
     QString programFolder; // ends in '/'
     QString dataFolder;    // ends in '/'
+    QString configFolder;  // $XDG_CONFIG_HOME/velmora/, whether or not it is the data folder
     QString helpFile;      // full path of Velmora.hlp
+    // The data files live beside the program.
+    bool portable = false;
+    // The program's folder holds a data.uxu or Velmora.ini, but cannot be written: the files
+    // live in the config folder instead, and the user must be told.
+    bool portableFolderReadOnly = false;
 
-    QString CatalogueFile() const { return dataFolder + QStringLiteral("data.uxu"); }
-    QString SettingsFile() const { return dataFolder + QStringLiteral("Velmora.ini"); }
+    QString CatalogueFile() const { return dataFolder + CatalogueName(); }
+    QString SettingsFile() const { return dataFolder + SettingsName(); }
+    static QString CatalogueName() { return QStringLiteral("data.uxu"); }
+    static QString SettingsName() { return QStringLiteral("Velmora.ini"); }
+    static QString PortableMarkerName() { return QStringLiteral("portable.txt"); }
 };
 
 // programFolder: the folder of the running executable. installedDataFolder: where an
-// installed copy keeps its help file.
+// installed copy keeps its help file. The config folder is made when it is the data folder.
 AppLocations DetectAppLocations(const QString& programFolder, const QString& installedDataFolder);
 
 } // namespace velmora

@@ -6,12 +6,16 @@
 #include <QString>
 #include <optional>
 
+#include "platform/OpenFileRequest.h"
+
 class QWidget;
 
 namespace velmora {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button, for a question whose Yes cannot be
+// undone.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 // What the font dialog edits: the font and the colour its text is drawn in.
@@ -25,12 +29,12 @@ public:
     virtual ~DialogService() = default;
     virtual MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
+    // An open-file dialog as the request describes it; the chosen file's host path, or
+    // nullopt when the user cancels.
+    virtual std::optional<QString> ChooseOpenFile(QWidget* owner,
+                                                  const OpenFileRequest& request) = 0;
     // The system folder browser; nullopt when the user cancels.
     virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
-    // An open-file dialog; nullopt when the user cancels. filter: Qt's form, "description
-    // (patterns)"; the dialog shows the description alone.
-    virtual std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                              const QString& filter) = 0;
     // The font dialog, with its effects (colour, underline, strike-out) and no size limits;
     // nullopt when the user cancels.
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;

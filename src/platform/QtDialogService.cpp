@@ -43,6 +43,10 @@ MessageResult QtDialogService::ShowMessage(QWidget* owner, const QString& text,
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MessageButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -62,18 +66,6 @@ std::optional<QString> QtDialogService::BrowseForFolder(QWidget* owner, const QS
         return std::nullopt;
     }
     return folder;
-}
-
-std::optional<QString> QtDialogService::ChooseFile(QWidget* owner, const QString& title,
-                                                   const QString& filter) {
-    // A filter shows as its description alone, as the field's file dialogs show it; the
-    // patterns in its last parentheses still choose the files.
-    QString file = QFileDialog::getOpenFileName(owner, title, QString(), filter, nullptr,
-                                                QFileDialog::HideNameFilterDetails);
-    if (file.isEmpty()) {
-        return std::nullopt;
-    }
-    return file;
 }
 
 std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* owner, const FontChoice& initial) {

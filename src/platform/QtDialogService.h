@@ -9,8 +9,8 @@ public:
     MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
-    std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                      const QString& filter) override;
+    // In QtOpenFileDialog.cpp.
+    std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 };
 

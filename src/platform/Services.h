@@ -13,6 +13,7 @@
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
+#include "platform/TerminationRequests.h"
 #include "platform/WineEnvironment.h"
 
 namespace velmora {
@@ -28,6 +29,7 @@ struct Services {
     std::unique_ptr<SoundService> sound;
     std::unique_ptr<IconService> icons;
     std::unique_ptr<LocaleService> locales;
+    std::unique_ptr<TerminationRequests> termination;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
 };

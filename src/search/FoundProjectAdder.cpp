@@ -23,6 +23,9 @@ bool FoundProjectAdder::AddFoundProject(const std::string& path, const std::stri
         listed_.Add(path);
     }
     TCustomItem* entry = target_.AppendListEntry();
+    if (entry == nullptr) {
+        return false; // no folder to add to
+    }
     entry->SetField(0, path);
     entry->SetField(1, title);
     return true;

@@ -13,8 +13,10 @@ public:
     virtual int RowCount() = 0;
     // Field 0 (the project folder path, CP932) of the entry shown in a row.
     virtual std::string RowPath(int row) = 0;
-    // A new entry with no fields at the end, one more row.
+    // A new entry with no fields at the end, one more row; nullptr when no folder is selected.
     virtual TCustomItem* AppendListEntry() = 0;
+    // False when no folder is selected, so that there is nowhere to add to.
+    virtual bool HasFolder() { return true; }
 };
 
 } // namespace velmora

@@ -1,8 +1,6 @@
 #include "settings/IniFile.h"
 
-#include <cerrno>
 #include <string>
-#include <sys/stat.h>
 
 #include "common/AsciiCase.h"
 #include "common/AtomicFile.h"
@@ -170,16 +168,13 @@ std::string WritableValue(const std::string& value) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string content;
-    if (ReadWholeFile(path_, content)) {
-        SplitLines(content);
-        return;
-    }
-    struct stat info {};
-    loaded_ = ::stat(path_.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    readStatus_ = ReadRegularFile(path_, content, LargestFile);
+    loaded_ = readStatus_ == FileReadStatus::Read || readStatus_ == FileReadStatus::Missing;
+    SplitLines(content);
 }
 
 IniFile::IniFile(std::string path, std::string_view content, bool loaded)
-    : path_(std::move(path)), loaded_(loaded) {
+    : path_(std::move(path)), loaded_(loaded), readStatus_(FileReadStatus::Read) {
     SplitLines(content);
 }
 

@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/AtomicFile.h"
+
 namespace velmora {
 
 class IniFile {
@@ -42,8 +44,10 @@ public:
     explicit IniFile(std::string path);
 
     const std::string& Path() const { return path_; }
-    // False when the file exists but could not be read.
+    // False when the file exists but could not be read (no regular file, too large for a
+    // profile file, or no permission); the document is then empty.
     bool Loaded() const { return loaded_; }
+    FileReadStatus ReadStatus() const { return readStatus_; }
 
     // True when the section holds at least one key.
     bool SectionExists(const std::string& section) const;
@@ -70,6 +74,8 @@ public:
     // Texts longer than this are cut when read, as the Windows profile reader does with a
     // buffer of 2048 bytes.
     static constexpr std::size_t MaxTextLength = 2047;
+    // Far beyond any profile file; a larger file is not one and is not read into memory.
+    static constexpr std::size_t LargestFile = std::size_t{16} << 20;
 
 private:
     struct Line {
@@ -89,6 +95,7 @@ private:
 
     std::string path_;
     bool loaded_ = true;
+    FileReadStatus readStatus_ = FileReadStatus::Missing;
     std::vector<Line> lines_;
 };
 

@@ -70,6 +70,23 @@ protected:
     HelpWindow window;
 };
 
+TEST_F(HelpWindowTest, ContentsAndTheFilesTopicSayWhereTheFilesAre) {
+    window.SetFilesNote(
+        QStringLiteral("カタログと設定は次のフォルダにあります:\n/home/u/.config/velmora/"));
+    window.ShowFinder(kRealHelpFile);
+    EXPECT_TRUE(window.CurrentText().contains(QStringLiteral("/home/u/.config/velmora/")));
+    HelpDocument document = HelpDocument::Parse(ReadAll(kRealHelpFile));
+    const HelpTopic* files = document.FindId("files");
+    ASSERT_NE(files, nullptr);
+    auto* contents = Child<QListWidget>("HelpContents");
+    emit contents->itemClicked(contents->item(static_cast<int>(files - document.Topics().data())));
+    EXPECT_TRUE(window.CurrentText().startsWith(QString::fromStdString(files->title)));
+    EXPECT_TRUE(window.CurrentText().contains(QStringLiteral("/home/u/.config/velmora/")));
+    // Other topics are about the program, not this computer.
+    window.ShowTopic(kRealHelpFile, 21);
+    EXPECT_FALSE(window.CurrentText().contains(QStringLiteral("/home/u/.config/velmora/")));
+}
+
 TEST_F(HelpWindowTest, FinderShowsTheContentsNotATopic) {
     window.ShowTopic(kRealHelpFile, 21); // the finder must leave the topic that was in view
     window.ShowFinder(kRealHelpFile);

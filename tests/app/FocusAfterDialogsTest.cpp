@@ -11,6 +11,7 @@
 #include "about/ui/HelpWindow.h"
 #include "platform/QtDialogService.h"
 #include "search/ui/TSearchForm.h"
+#include "settings/ui/TCustomizeForm.h"
 #include "support/MainFormHarness.h"
 #include "support/TempFolder.h"
 
@@ -83,6 +84,13 @@ TEST_F(FocusAfterDialogsTest, EveryDialogGivesTheKeyboardBack) {
              WhenModalOpens(
                  [](QWidget& form) { qobject_cast<TSearchForm*>(&form)->Bt_Search->click(); });
              TriggerAction(*h.form, "MainMenu_RPG2000Search");
+         }},
+        // OK rebuilds the tool bars as the dialog goes.
+        {"the customisation dialog, confirmed",
+         [&] {
+             WhenModalOpens(
+                 [](QWidget& form) { qobject_cast<TCustomizeForm*>(&form)->Bt_Ok->click(); });
+             TriggerAction(*h.form, "MainMenu_Customize");
          }},
         {"the About box",
          [&] {

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "fakes/FakeServices.h"
@@ -126,8 +127,20 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
     EXPECT_EQ(TextOf(toolBars->actions()), QStringLiteral("標準|アプリケーション|Kem Soft"));
 }
 
-TEST_F(MainFormFixture, SecondInstanceSaysSoAndWritesNothing) {
+TEST_F(MainFormFixture, SecondInstanceSaysSoCallsTheFirstAndReadsAndWritesNothing) {
+    // A catalogue the first instance could not read: reading it again here would show its
+    // message (whose loop swallowed the queued quit) and keep one more copy aside each time.
+    const QByteArray foreign("XYZ\x07\0\0\0\0\0\0\0\0", 12);
+    {
+        QFile f(CataloguePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
     fakes->instanceLock->heldElsewhere = true;
+    fakes->dialogs->onMessage = [this](const RecordedMessage&) {
+        // The first instance is called only once the message has been answered.
+        EXPECT_EQ(fakes->instanceLock->frontRequestsSent, 0);
+    };
     {
         TMainForm form(fakes->services);
         EXPECT_TRUE(form.IsSecondInstance());
@@ -138,9 +151,13 @@ TEST_F(MainFormFixture, SecondInstanceSaysSoAndWritesNothing) {
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
         EXPECT_EQ(m.owner, &form);
         EXPECT_EQ(fakes->instanceLock->acquireCount, 0);
+        EXPECT_EQ(fakes->instanceLock->frontRequestsSent, 1);
+        EXPECT_EQ(form.Tree().FolderCount(), 0);
         form.close();
+        fakes->termination->Send(SIGTERM);
     }
-    EXPECT_FALSE(QFile::exists(CataloguePath()));
+    EXPECT_EQ(ReadAll(CataloguePath()), foreign);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.uxu")});
     EXPECT_EQ(fakes->instanceLock->releaseCount, 0);
 }
 
@@ -160,11 +177,14 @@ TEST_F(MainFormFixture, CloseThatCannotWriteStaysOpenAndRetries) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("data.uxu")));
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
+    ASSERT_EQ(fakes->dialogs->messages.size(), 2u);
     const RecordedMessage& m = fakes->dialogs->messages[0];
     EXPECT_EQ(m.text, QStringLiteral("ファイル %1 を作成できません.").arg(CataloguePath()));
     EXPECT_EQ(m.caption, QStringLiteral("Velmora"));
     EXPECT_EQ(m.icon, MessageIcon::Error);
+    // Then the way out: not quitting (the default), and no other folder chosen.
+    EXPECT_EQ(fakes->dialogs->messages[1].buttons, MessageButtons::YesNoDefaultNo);
+    EXPECT_EQ(fakes->dialogs->folderTitles.size(), 1u);
     EXPECT_EQ(fakes->instanceLock->releaseCount, 0);
     EXPECT_TRUE(fakes->instanceLock->held);
 
@@ -208,14 +228,19 @@ TEST_F(MainFormFixture, RejectedCatalogueIsKeptAsideAndNamedOnce) {
         QStringLiteral("ファイル識別子が合いません。\nアプリケーション識別コードが合いません。\n"));
     EXPECT_EQ(fakes->dialogs->messages[0].caption, QStringLiteral("Velmora"));
     const QString kept = CataloguePath() + QStringLiteral(".rejected");
-    EXPECT_TRUE(fakes->dialogs->messages[1].text.contains(kept));
+    EXPECT_EQ(fakes->dialogs->messages[1].text,
+              QStringLiteral("読み込めなかったカタログファイルを次の名前で残しました。\n%1\n"
+                             "最初のフォルダ (Velmora と RPG) から始めます。")
+                  .arg(kept));
     EXPECT_EQ(ReadAll(kept), foreign);
-    // No default folders after a rejected file; the close writes the empty catalogue and the
-    // kept copy stays.
-    EXPECT_EQ(form.Tree().FolderCount(), 0);
+    // The program is usable at once: the default tree, as without a file. The close writes
+    // it and the kept file stays.
+    EXPECT_EQ(form.Tree().FolderCount(), 2);
+    ASSERT_NE(form.Tree().Selected(), nullptr);
+    EXPECT_EQ(form.Tree().Selected()->Name, "RPG");
     form.show();
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(ReadAll(CataloguePath()), QByteArray("UxU\x08\0\0\0\0\0\0\0\0", 12));
+    EXPECT_EQ(ReadAll(CataloguePath()), kDefaultCatalogue);
     EXPECT_EQ(ReadAll(kept), foreign);
     EXPECT_EQ(fakes->dialogs->messages.size(), 2u);
 }

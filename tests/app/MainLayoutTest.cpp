@@ -258,7 +258,7 @@ TEST_F(LayoutFixture, SettingsThatCannotBeWrittenStopTheClose) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Velmora.ini")));
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    ASSERT_EQ(fakes->dialogs->messages.size(), 1u);
+    ASSERT_EQ(fakes->dialogs->messages.size(), 2u); // the error, then the way out
     EXPECT_EQ(fakes->dialogs->messages[0].text, IniPath() + QStringLiteral(" に書き込めません."));
     EXPECT_EQ(fakes->dialogs->messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(fakes->instanceLock->held);

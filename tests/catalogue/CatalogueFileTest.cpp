@@ -13,6 +13,7 @@
 #include "catalogue/CatalogueDescription.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 #include "support/TestText.h"
 
@@ -276,13 +277,13 @@ TEST(CatalogueFile, EntryTextsThatTheProgramNeverWrites) {
     };
     for (const Case& c : cases) {
         FolderTree tree;
-        ASSERT_EQ(ReadCatalogueBytes(FileOf("A\x0A\x0D"
-                                            "B\x0A\x0D"
-                                            "C\x0A\x0D",
-                                            c.entryText),
-                                     tree)
-                      .status,
-                  CatalogueReadStatus::Read);
+        CatalogueReadResult result = ReadCatalogueBytes(FileOf("A\x0A\x0D"
+                                                               "B\x0A\x0D"
+                                                               "C\x0A\x0D",
+                                                               c.entryText),
+                                                        tree);
+        ASSERT_EQ(result.status, CatalogueReadStatus::Read);
+        EXPECT_TRUE(result.damaged) << c.entryText;
         EXPECT_EQ(DescribeCatalogue(tree), c.expected) << c.entryText;
     }
 }
@@ -389,6 +390,33 @@ TEST(CatalogueFile, HeaderChecks) {
     }
 }
 
+TEST(CatalogueFile, DamageIsToldFromWhatTheProgramWrites) {
+    // Every file the program writes is sound, whatever it holds.
+    for (const char* name : {"example.uxu", "empty.uxu", "default.uxu"}) {
+        FolderTree tree;
+        CatalogueReadResult result = ReadCatalogueBytes(Fixture(name), tree);
+        EXPECT_EQ(result.status, CatalogueReadStatus::Read) << name;
+        EXPECT_FALSE(result.damaged) << name;
+    }
+    // A valid header followed by garbage, and a sound file with bytes after it.
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"garbage after the header", std::string("UxU\x08") + "\x12\x9A\x33garbage\x01\x02"},
+        {"bytes after the entry text", Fixture("example.uxu") + "tail"},
+        {"an empty folder tree with entries", FileOf("", "x\x1D\x1E")},
+        // its last block belongs to no folder, and the next save would drop it
+        {"a block beyond the folders", Fixture("edge-cases.uxu")},
+    };
+    for (const Case& c : cases) {
+        FolderTree tree;
+        CatalogueReadResult result = ReadCatalogueBytes(c.bytes, tree);
+        EXPECT_EQ(result.status, CatalogueReadStatus::Read) << c.what;
+        EXPECT_TRUE(result.damaged) << c.what;
+    }
+}
+
 TEST(CatalogueFile, FileCutShort) {
     const std::string example = Fixture("example.uxu");
     struct Case {
@@ -411,9 +439,10 @@ TEST(CatalogueFile, FileCutShort) {
     };
     for (const Case& c : cases) {
         FolderTree tree;
-        EXPECT_EQ(ReadCatalogueBytes(example.substr(0, c.size), tree).status,
-                  CatalogueReadStatus::Read)
-            << c.size;
+        CatalogueReadResult result = ReadCatalogueBytes(example.substr(0, c.size), tree);
+        EXPECT_EQ(result.status, CatalogueReadStatus::Read) << c.size;
+        // Only the whole file is sound; every cut loses what the next save would not write.
+        EXPECT_EQ(result.damaged, c.size != example.size()) << c.size;
         EXPECT_EQ(DescribeCatalogue(tree), c.expected) << c.size;
     }
 }
@@ -448,7 +477,9 @@ TEST(CatalogueFile, LengthFieldsBeyondTheFile) {
     };
     for (const Case& c : cases) {
         FolderTree tree;
-        EXPECT_EQ(ReadCatalogueBytes(c.bytes, tree).status, CatalogueReadStatus::Read);
+        CatalogueReadResult result = ReadCatalogueBytes(c.bytes, tree);
+        EXPECT_EQ(result.status, CatalogueReadStatus::Read);
+        EXPECT_TRUE(result.damaged);
         EXPECT_EQ(DescribeCatalogue(tree), c.expected);
     }
 }
@@ -487,13 +518,6 @@ TEST(CatalogueFile, FailedWriteKeepsTheOldFile) {
     BuildDefaultTree(other);
     std::string content;
 
-    if (::geteuid() != 0) { // root writes into read-only folders
-        ASSERT_EQ(::chmod(temp.Path().c_str(), 0500), 0);
-        EXPECT_FALSE(WriteCatalogueFile(path, other));
-        ASSERT_EQ(::chmod(temp.Path().c_str(), 0700), 0);
-        ASSERT_TRUE(ReadWholeFile(path, content));
-        EXPECT_EQ(content, Fixture("example.uxu"));
-    }
     // Failures that root cannot bypass either.
     fs::create_directory(temp.Path() / "taken");
     ASSERT_TRUE(WriteCatalogueFile((temp.Path() / "taken" / "inner").string(), example));
@@ -511,6 +535,42 @@ TEST(CatalogueFile, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(WriteCatalogueFile(path, other));
     ASSERT_TRUE(ReadWholeFile(path, content));
     EXPECT_EQ(content, Fixture("default.uxu"));
+    // The save before is the backup.
+    ASSERT_TRUE(ReadWholeFile(path + ".bak", content));
+    EXPECT_EQ(content, Fixture("example.uxu"));
+}
+
+TEST(CatalogueFile, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
+    RUN_AS_ORDINARY_USER();
+    TempFolder temp;
+    const std::string path = temp.Path("data.uxu");
+    FolderTree example;
+    BuildExample(example);
+    ASSERT_TRUE(WriteCatalogueFile(path, example));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(path, before));
+    FolderTree other;
+    BuildDefaultTree(other);
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0500), 0);
+    EXPECT_FALSE(WriteCatalogueFile(path, other));
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0700), 0);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(CatalogueFile, UnreadableCatalogueIsToldApart) {
+    RUN_AS_ORDINARY_USER();
+    TempFolder temp;
+    temp.File("data.uxu", "UxU\x08");
+    ::chmod(temp.Path("data.uxu").c_str(), 0);
+    FolderTree tree;
+    BuildDefaultTree(tree);
+    CatalogueReadResult result = ReadCatalogueFile(temp.Path("data.uxu"), tree);
+    EXPECT_EQ(result.status, CatalogueReadStatus::Unreadable);
+    EXPECT_EQ(result.message, Cp932Text("ファイル " + temp.Path("data.uxu") + " を読み込めません"));
+    EXPECT_EQ(tree.FolderCount(), 2); // the tree as it was
 }
 
 TEST(CatalogueFile, KeepRejectedCopiesToFreeNames) {

@@ -11,7 +11,8 @@ e2e_install "$VELMORA" "$APP"
 e2e_launch "$APP/velmora"
 e2e_close_from_menu "$LAST_PID"
 
-INI="$APP/Velmora.ini"
+DATA="$XDG_CONFIG_HOME/velmora"
+INI="$DATA/Velmora.ini"
 [ -f "$INI" ] || fail "no Velmora.ini after the first close"
 # Every key of the record and of the layout, with the first-start values.
 expect_key() {
@@ -86,8 +87,8 @@ e2e_close_from_menu "$PID"
     printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((LEN & 255)) $(((LEN >> 8) & 255)) $(((LEN >> 16) & 255)) $(((LEN >> 24) & 255)))"
     printf "$(echo "$ENTRIES" | sed 's/../\\x&/g')"
 } > "$E2E_ROOT/expected.uxu"
-if ! cmp "$APP/data.uxu" "$E2E_ROOT/expected.uxu"; then
-    od -c "$APP/data.uxu" | head -20 >&2
+if ! cmp "$DATA/data.uxu" "$E2E_ROOT/expected.uxu"; then
+    od -c "$DATA/data.uxu" | head -20 >&2
     fail "data.uxu does not hold the found projects"
 fi
 grep -q '^Fpath=' "$INI" || fail "the search options were not kept"

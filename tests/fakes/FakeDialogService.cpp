@@ -15,7 +15,9 @@ MessageResult FakeDialogService::ShowMessage(QWidget* owner, const QString& text
         messageAnswers.pop_front();
         return answer;
     }
-    return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo)
+               ? MessageResult::No
+               : MessageResult::Ok;
 }
 
 std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QString& title) {
@@ -28,10 +30,8 @@ std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QStrin
     return answer;
 }
 
-std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& title,
-                                                     const QString& filter) {
-    fileTitles.push_back(title);
-    fileFilters.push_back(filter);
+std::optional<QString> FakeDialogService::ChooseOpenFile(QWidget*, const OpenFileRequest& request) {
+    openFileRequests.push_back(request);
     if (fileAnswers.empty()) {
         return std::nullopt;
     }

@@ -23,8 +23,7 @@ public:
     MessageResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
-    std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                      const QString& filter) override;
+    std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 
     // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
@@ -36,9 +35,9 @@ public:
     std::function<void(const RecordedMessage&)> onMessage;
 
     std::vector<RecordedMessage> messages;
+    // Each open-file request as it was made; answered from fileAnswers.
+    std::vector<OpenFileRequest> openFileRequests;
     std::vector<QString> folderTitles;
-    std::vector<QString> fileTitles;
-    std::vector<QString> fileFilters;
     // The font each font dialog opened with.
     std::vector<FontChoice> fontRequests;
 };

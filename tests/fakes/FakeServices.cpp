@@ -41,6 +41,8 @@ FakeServices::FakeServices(const QString& folder) {
     QString withSlash = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     services.locations.programFolder = withSlash;
     services.locations.dataFolder = withSlash;
+    services.locations.configFolder = withSlash;
+    services.locations.portable = true;
     services.locations.helpFile = withSlash + QStringLiteral("Velmora.hlp");
     auto lock = std::make_unique<FakeInstanceLock>();
     instanceLock = lock.get();
@@ -70,6 +72,9 @@ FakeServices::FakeServices(const QString& folder) {
     locales = localeService.get();
     locales->installed = {"ja_JP.UTF-8", "C.UTF-8"};
     services.locales = std::move(localeService);
+    auto terminationRequests = std::make_unique<FakeTerminationRequests>();
+    termination = terminationRequests.get();
+    services.termination = std::move(terminationRequests);
 }
 
 } // namespace velmora

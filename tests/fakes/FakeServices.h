@@ -2,6 +2,7 @@
 // A Services object made of fakes, with the data folder in a temporary folder of the test's.
 // The typed pointers reach the fakes for scripting and for looking at what was recorded.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,17 +17,39 @@ public:
     bool HeldByAnotherInstance() override { return heldElsewhere; }
     bool Acquire() override {
         ++acquireCount;
-        held = true;
-        return true;
+        held = !acquireFails;
+        return held;
     }
     void Release() override {
         ++releaseCount;
         held = false;
     }
+    void ListenForFrontRequests(std::function<void()> bringToFront) override {
+        frontRequestHandler = std::move(bringToFront);
+    }
+    bool AskHolderToComeToFront() override {
+        ++frontRequestsSent;
+        return true;
+    }
+    // Another instance asks this one for its window.
+    void RequestFront() {
+        if (frontRequestHandler) {
+            frontRequestHandler();
+        }
+    }
     bool heldElsewhere = false;
+    bool acquireFails = false;
     bool held = false;
     int acquireCount = 0;
     int releaseCount = 0;
+    int frontRequestsSent = 0;
+    std::function<void()> frontRequestHandler;
+};
+
+// Termination requests sent by the test (SIGTERM, SIGHUP).
+class FakeTerminationRequests : public TerminationRequests {
+public:
+    void Send(int signalNumber) { emit Requested(signalNumber); }
 };
 
 class FakeSoundService : public SoundService {
@@ -69,6 +92,7 @@ struct FakeServices {
     FakeHelpService* help;
     FakeLocaleService* locales; // ja_JP.UTF-8 and C.UTF-8 are installed
     FakeIconService* icons;
+    FakeTerminationRequests* termination;
 };
 
 } // namespace velmora

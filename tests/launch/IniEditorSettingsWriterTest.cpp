@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/AtomicFile.h"
 #include "support/TempFolder.h"
@@ -48,4 +50,23 @@ TEST_F(IniEditorSettingsWriterTest, CreatesTheFileAndFailsWithoutItsFolder) {
     const std::string missing = (folder / "missing" / "RPG2000.ini").string();
     EXPECT_FALSE(writer.WriteKey(missing, "RPG2000", "ProjectBasePath", "D:\\"));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(IniEditorSettingsWriterTest, PipeIsRefusedAtOnceAndLinksKeepLeadingToTheEditorsFile) {
+    // An RPG2000.ini that is a FIFO froze the window on RPGツクールで編集.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    ::alarm(20); // a read that waits ends the test program here instead of hanging it
+    EXPECT_FALSE(writer.WriteKey(file, "RPG2000", "ProjectBasePath", "D:\\"));
+    ::alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
+
+    // The editor's file reached through a link is updated where it lives.
+    temp.File("editor/RPG2000.ini", "[RPG2000]\r\nOther=1\r\n");
+    const std::string linked = (folder / "linked.ini").string();
+    std::filesystem::create_symlink("editor/RPG2000.ini", linked);
+    ASSERT_TRUE(writer.WriteKey(linked, "RPG2000", "ProjectBasePath", "D:\\"));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile((folder / "editor" / "RPG2000.ini").string(), content));
+    EXPECT_EQ(content, "[RPG2000]\r\nOther=1\r\nProjectBasePath=D:\\\r\n");
 }

@@ -3,9 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "support/OrdinaryUser.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+using velmora::AppLocations;
 using velmora::DetectAppLocations;
+using velmora::testing::ScopedEnvironment;
+using velmora::testing::TempFolder;
 
 namespace {
 
@@ -15,10 +24,16 @@ void Touch(const QString& path) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 TEST(AppLocations, HelpFileBesideTheProgramThenInTheInstallsDataFolder) {
     QTemporaryDir root;
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toStdString());
     const QString bin = root.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
     // Nothing anywhere: the place beside the program is named, so the help window can say so.
@@ -37,6 +52,67 @@ TEST(AppLocations, HelpFileBesideTheProgramThenInTheInstallsDataFolder) {
     Touch(bin + QStringLiteral("/Velmora.hlp"));
     EXPECT_EQ(DetectAppLocations(bin, root.filePath(QStringLiteral("configured"))).helpFile,
               bin + QStringLiteral("/Velmora.hlp"));
-    // A writable program folder holds the data files.
-    EXPECT_EQ(DetectAppLocations(bin, QString()).dataFolder, bin + QStringLiteral("/"));
+}
+
+TEST(AppLocations, FilesLiveInTheConfigFolderUnlessTheProgramsFolderIsAPortableCopy) {
+    TempFolder root("velmora-locations");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.Path("config"));
+    const QString config = Q(root.Path("config/velmora/"));
+    struct Case {
+        const char* what;
+        const char* present; // the file beside the program, or none
+        bool portable;
+    } cases[] = {
+        {"a writable folder, as a build folder is", nullptr, false},
+        {"the marker", "portable.txt", true},
+        {"a catalogue brought over from Windows", "data.uxu", true},
+        {"settings brought over from Windows", "Velmora.ini", true},
+        {"something else", "Velmora.hlp", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string bin = "bin" + std::to_string(++n);
+        root.Folder(bin);
+        if (c.present != nullptr) {
+            root.File(bin + "/" + c.present);
+        }
+        AppLocations found = DetectAppLocations(Q(root.Path(bin)), QString());
+        EXPECT_EQ(found.portable, c.portable) << c.what;
+        EXPECT_EQ(found.dataFolder, c.portable ? Q(root.Path(bin + "/")) : config) << c.what;
+        EXPECT_EQ(found.configFolder, config) << c.what;
+        EXPECT_FALSE(found.portableFolderReadOnly) << c.what;
+    }
+    // The config folder is made for the files to go into.
+    EXPECT_TRUE(std::filesystem::is_directory(root.Path("config/velmora")));
+    // A link beside the program that leads to a synced catalogue counts, even while it leads
+    // nowhere.
+    root.Folder("linked");
+    std::filesystem::create_symlink(root.Path("synced/data.uxu"), root.Path("linked/data.uxu"));
+    EXPECT_TRUE(DetectAppLocations(Q(root.Path("linked")), QString()).portable);
+    // Without XDG_CONFIG_HOME (or with a relative one) it is ~/.config/velmora.
+    environment.Set("XDG_CONFIG_HOME", std::string("relative/config"));
+    environment.Set("HOME", root.Path("home"));
+    EXPECT_EQ(DetectAppLocations(Q(root.Path("bin1")), QString()).dataFolder,
+              Q(root.Path("home/.config/velmora/")));
+}
+
+TEST(AppLocations, ReadOnlyPortableFolderLeavesTheFilesInTheConfigFolderAndSaysSo) {
+    RUN_AS_ORDINARY_USER();
+    TempFolder root("velmora-locations");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.Path("config"));
+    root.File("installed/data.uxu", "UxU");
+    root.File("marked/portable.txt");
+    for (const char* folder : {"installed", "marked"}) {
+        ::chmod(root.Path(folder).c_str(), 0555);
+    }
+    AppLocations installed = DetectAppLocations(Q(root.Path("installed")), QString());
+    EXPECT_FALSE(installed.portable);
+    EXPECT_TRUE(installed.portableFolderReadOnly);
+    EXPECT_EQ(installed.dataFolder, Q(root.Path("config/velmora/")));
+    // Only a marker: there is nothing to tell about.
+    AppLocations marked = DetectAppLocations(Q(root.Path("marked")), QString());
+    EXPECT_FALSE(marked.portable);
+    EXPECT_FALSE(marked.portableFolderReadOnly);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 using velmora::kNoSettingsFileText;
@@ -53,6 +54,7 @@ TEST(ReadProjectTitle, LinesOfTheTitleFile) {
 }
 
 TEST(ReadProjectTitle, NoReadableTitleFile) {
+    RUN_AS_ORDINARY_USER();
     TempFolder tree;
     EXPECT_EQ(ReadProjectTitle(tree.Root()), kNoSettingsFileText);
     tree.Folder("dir/RPG_RT.ini"); // a folder of that name is no title file
@@ -60,9 +62,6 @@ TEST(ReadProjectTitle, NoReadableTitleFile) {
     tree.Folder("fifo");
     ASSERT_EQ(mkfifo(tree.Path("fifo/RPG_RT.ini").c_str(), 0644), 0);
     EXPECT_EQ(ReadProjectTitle(tree.Path("fifo")), kNoSettingsFileText); // and does not hang
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     tree.File("locked/RPG_RT.ini", "GameTitle=x\r\n");
     chmod(tree.Path("locked/RPG_RT.ini").c_str(), 0);
     EXPECT_EQ(ReadProjectTitle(tree.Path("locked")), kNoSettingsFileText);

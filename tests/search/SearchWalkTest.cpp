@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 using velmora::FoundProject;
@@ -37,10 +38,6 @@ WalkResult Walk(const TempFolder& tree, int helpers, const std::string& start = 
     result.end = walk.Run(start.empty() ? tree.Root() : start);
     result.skipped = walk.SkippedNames();
     return result;
-}
-
-bool RunningAsRoot() {
-    return geteuid() == 0;
 }
 
 class SearchWalkOrder : public ::testing::TestWithParam<int> {};
@@ -94,6 +91,7 @@ TEST(SearchWalk, MarkerInAnyLetterCase) {
 }
 
 TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
+    RUN_AS_ORDINARY_USER();
     TempFolder tree;
     tree.File("file", "x");
     tree.Project("locked/inside");
@@ -104,9 +102,6 @@ TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
     }
     SearchWalk walk;
     EXPECT_EQ(walk.Run(""), SearchEnd::StartFolderUnusable);
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     chmod(tree.Path("locked").c_str(), 0);
     WalkResult result = Walk(tree, 2, tree.Path("locked"));
     EXPECT_EQ(result.end, SearchEnd::StartFolderUnusable);
@@ -114,9 +109,7 @@ TEST(SearchWalk, StartFolderThatCannotBeWalkedEndsAtOnce) {
 }
 
 TEST(SearchWalk, SubFolderWithoutAccessIsSkipped) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
+    RUN_AS_ORDINARY_USER();
     TempFolder tree;
     tree.Project("a");
     tree.Project("b/hidden");

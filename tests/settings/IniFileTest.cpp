@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/AtomicFile.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 using velmora::IniFile;
@@ -295,17 +296,6 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(ini.Save());
     EXPECT_EQ(FileBytes(path), old);
 
-    if (::geteuid() != 0) { // root writes into read-only folders
-        const std::string plain = folder.Path("Velmora.ini");
-        ASSERT_TRUE(velmora::ReplaceFileAtomically(plain, old));
-        IniFile locked(plain);
-        locked.WriteBool("B_Setting", "position", false);
-        ::chmod(folder.Path().c_str(), 0500);
-        EXPECT_FALSE(locked.Save());
-        ::chmod(folder.Path().c_str(), 0700);
-        EXPECT_EQ(FileBytes(plain), old);
-    }
-
     IniFile inMissingFolder((folder.Path() / "missing" / "Velmora.ini").string());
     EXPECT_TRUE(inMissingFolder.Loaded());
     inMissingFolder.WriteBool("B_Setting", "position", true);
@@ -318,4 +308,42 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWhole) {
     directory.WriteBool("B_Setting", "position", true);
     EXPECT_FALSE(directory.Save());
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken.ini"));
+}
+
+TEST(IniFile, SaveIntoAReadOnlyFolderLeavesTheOldFileWhole) {
+    RUN_AS_ORDINARY_USER();
+    TempFolder folder;
+    const std::string old = "[B_Setting]\r\nposition=1\r\n; mine\r\n";
+    const std::string plain = folder.Path("Velmora.ini");
+    ASSERT_TRUE(velmora::ReplaceFileAtomically(plain, old));
+    IniFile locked(plain);
+    locked.WriteBool("B_Setting", "position", false);
+    ::chmod(folder.Path().c_str(), 0500);
+    EXPECT_FALSE(locked.Save());
+    ::chmod(folder.Path().c_str(), 0700);
+    EXPECT_EQ(FileBytes(plain), old);
+
+    // A file that cannot be read is no document to save over.
+    ::chmod(plain.c_str(), 0);
+    IniFile unreadable(plain);
+    EXPECT_FALSE(unreadable.Loaded());
+    EXPECT_EQ(unreadable.ReadStatus(), velmora::FileReadStatus::Unreadable);
+}
+
+TEST(IniFile, PipesAndDevicesAreNotReadAndNeverWaitedFor) {
+    // Velmora.ini as a FIFO blocked the start for ever; as /dev/zero it was read until memory
+    // ran out.
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.Path("fifo.ini").c_str(), 0600), 0);
+    ::symlink("/dev/zero", folder.Path("zero.ini").c_str());
+    std::string huge = folder.Path("huge.ini");
+    velmora::testing::WritePlainFile(huge, "[S]\r\n");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(IniFile::LargestFile) + 1), 0);
+    ::alarm(20); // a read that waits ends the test program here instead of hanging it
+    for (const char* name : {"fifo.ini", "zero.ini", "huge.ini"}) {
+        IniFile ini(folder.Path(name));
+        EXPECT_FALSE(ini.Loaded()) << name;
+        EXPECT_EQ(ini.Content(), "") << name;
+    }
+    ::alarm(0);
 }

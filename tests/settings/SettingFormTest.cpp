@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include "common/ui/Cp932LineEdit.h"
 #include "common/ui/RadioGroup.h"
 #include "common/ui/TitleCheckBox.h"
+#include "platform/QtOpenFileDialog.h"
 #include "settings/ColourValue.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/ColourSample.h"
@@ -470,25 +472,32 @@ TEST_F(SettingFormTest, FontWhoseNameCannotBeStoredIsRefused) {
 }
 
 TEST_F(SettingFormTest, TrialFolderFromTheFileDialog) {
+    // A trial folder that is there: the dialog opens in it.
+    const QString existing = h.folder.path() + QStringLiteral("/体験版/");
+    ASSERT_TRUE(QDir().mkpath(existing));
     struct Case {
         const char* name;
+        std::string given;
+        QString initialFolder;
         std::optional<QString> answer;
         QString shown;
         std::string stored;
     };
     const Case cases[] = {
-        {"cancelled", std::nullopt, QStringLiteral("D:\\Old\\"), "D:\\Old\\"},
-        {"DOS form", QStringLiteral("C:\\RPG2000T\\RPG2000T.exe"), QStringLiteral("C:\\RPG2000T\\"),
-         "C:\\RPG2000T\\"},
-        {"Japanese folder, other letter case", QStringLiteral("/home/me/体験版/rpg2000t.EXE"),
-         QStringLiteral("/home/me/体験版/"), Cp932Text("/home/me/体験版/")},
+        {"cancelled", "D:\\Old\\", QString(), std::nullopt, QStringLiteral("D:\\Old\\"),
+         "D:\\Old\\"},
+        {"DOS form", "D:\\Old\\", QString(), QStringLiteral("C:\\RPG2000T\\RPG2000T.exe"),
+         QStringLiteral("C:\\RPG2000T\\"), "C:\\RPG2000T\\"},
+        {"Japanese folder, other letter case", Cp932Text(existing.toStdString()), existing,
+         QStringLiteral("/home/me/体験版/rpg2000t.EXE"), QStringLiteral("/home/me/体験版/"),
+         Cp932Text("/home/me/体験版/")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stVelmoraParam param = FirstStartRecord();
-        param.Setting.Try.Path = "D:\\Old\\";
+        param.Setting.Try.Path = c.given;
         Fakes().dialogs->fileAnswers = {c.answer};
-        Fakes().dialogs->fileFilters.clear();
+        Fakes().dialogs->openFileRequests.clear();
         // Confirmed with 体験版を使う off: the path is stored all the same.
         EXPECT_TRUE(Edit(Fakes().services, param, [&](TSettingForm& form) {
             form.Chk_UseTry->setChecked(true);
@@ -499,17 +508,18 @@ TEST_F(SettingFormTest, TrialFolderFromTheFileDialog) {
         }));
         EXPECT_FALSE(param.Setting.Try.Use);
         EXPECT_EQ(param.Setting.Try.Path, c.stored);
-        ASSERT_EQ(Fakes().dialogs->fileFilters.size(), 1u);
+        ASSERT_EQ(Fakes().dialogs->openFileRequests.size(), 1u);
+        const OpenFileRequest& request = Fakes().dialogs->openFileRequests[0];
+        // The one filter, as the field writes it.
+        EXPECT_EQ(request.filter, QStringLiteral("RPGツクール体験版(RPG2000T.exe)|RPG2000T.exe"));
+        EXPECT_EQ(request.initialFolder, c.initialFolder);
     }
-    // One filter, which names the trial edition's program and takes it in any letter case.
-    const QString filter = Fakes().dialogs->fileFilters[0];
-    QRegularExpressionMatch parts =
-        QRegularExpression(QStringLiteral("^(.*) \\(([^()]*)\\)$")).match(filter);
-    ASSERT_TRUE(parts.hasMatch()) << filter.toStdString();
-    EXPECT_EQ(parts.captured(1), QStringLiteral("RPGツクール体験版(RPG2000T.exe)"));
-    EXPECT_FALSE(parts.captured(2).contains(QLatin1Char(';')));
+    // On this desktop the filter takes the trial edition's program in any letter case.
+    const QStringList shown = QtNameFilters(TSettingForm::kTrialFileFilter);
+    ASSERT_EQ(shown.size(), 1);
+    const QString patterns = shown[0].section(QLatin1Char('('), -1).chopped(1);
     const QRegularExpression pattern =
-        QRegularExpression::fromWildcard(parts.captured(2), Qt::CaseSensitive);
+        QRegularExpression::fromWildcard(patterns, Qt::CaseSensitive);
     for (const char* name : {"RPG2000T.exe", "rpg2000t.exe", "RPG2000T.EXE", "Rpg2000t.Exe"}) {
         EXPECT_TRUE(pattern.match(QString::fromLatin1(name)).hasMatch()) << name;
     }

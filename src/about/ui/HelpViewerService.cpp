@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-HelpViewerService::HelpViewerService() = default;
+HelpViewerService::HelpViewerService(QString filesNote) : filesNote_(std::move(filesNote)) {}
 
 HelpViewerService::~HelpViewerService() {
     // A widget cannot be destroyed once the application object is gone; the process is
@@ -29,6 +29,7 @@ HelpWindow& HelpViewerService::WindowFor(QWidget* owner) {
     if (!window_) {
         // No parent: the window must outlive the dialog that first asked for help.
         window_ = std::make_unique<HelpWindow>();
+        window_->SetFilesNote(filesNote_);
     }
     window_->show();
     // A modal dialog blocks every other top-level window, so help asked for from inside one

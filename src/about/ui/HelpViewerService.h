@@ -1,6 +1,7 @@
 #pragma once
 // The help service of the desktop program: one help window for the whole run, made on first
 // use, that lives on after the window that asked for it has closed.
+#include <QString>
 #include <memory>
 
 #include "platform/HelpService.h"
@@ -11,7 +12,9 @@ class HelpWindow;
 
 class HelpViewerService : public HelpService {
 public:
-    HelpViewerService();
+    // filesNote: where the catalogue and settings files are on this computer, for the help
+    // window to show.
+    explicit HelpViewerService(QString filesNote = {});
     ~HelpViewerService() override;
 
     void OpenFinder(QWidget* owner, const QString& helpFile) override;
@@ -23,6 +26,7 @@ public:
 private:
     HelpWindow& WindowFor(QWidget* owner);
 
+    QString filesNote_;
     std::unique_ptr<HelpWindow> window_;
 };
 

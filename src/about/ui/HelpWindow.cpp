@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 kLargestHelpFile = 16 * 1024 * 1024;
 const QString kTopicScheme = QStringLiteral("help-topic");
 constexpr int kTopicIndexRole = Qt::UserRole;
+// The topic about the program's files, which ends with where they are on this computer.
+constexpr const char* kFilesTopicId = "files";
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -215,7 +217,7 @@ void HelpWindow::ShowContentsPage() {
         html +=
             QStringLiteral("<li>") + LinkTo(i, FromUtf8(topics[i].title)) + QStringLiteral("</li>");
     }
-    html += QStringLiteral("</ul>");
+    html += QStringLiteral("</ul>") + FilesNoteHtml();
     ShowPage(html);
     showingContents_ = true;
     contents_->clearSelection();
@@ -226,9 +228,21 @@ void HelpWindow::ShowTopicAt(size_t index) {
     if (index >= topics.size()) {
         return;
     }
-    ShowPage(FromUtf8(topics[index].body));
+    QString body = FromUtf8(topics[index].body);
+    if (topics[index].id == kFilesTopicId) {
+        body += FilesNoteHtml();
+    }
+    ShowPage(body);
     currentNumber_ = topics[index].number;
     contents_->setCurrentRow(static_cast<int>(index));
+}
+
+QString HelpWindow::FilesNoteHtml() const {
+    if (filesNote_.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("<p class=\"note\">%1</p>")
+        .arg(filesNote_.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
 void HelpWindow::ShowMessage(const QString& message) {

@@ -23,6 +23,10 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
+    // A note about this computer (where the catalogue and settings files are), shown on the
+    // contents page and at the end of the topic about the files. Plain text.
+    void SetFilesNote(const QString& note) { filesNote_ = note; }
+
     // The topic finder: the contents page, with the contents list in front.
     void ShowFinder(const QString& helpFile);
     // Topic `topic` of the help file, or a message when the file or the topic is missing.
@@ -48,8 +52,11 @@ private:
     void LinkClicked(const QUrl& url);
     void BringToFront();
 
+    QString FilesNoteHtml() const;
+
     HelpDocument document_;
     QString helpFile_;
+    QString filesNote_;
     int currentNumber_ = -1;
     bool showingContents_ = false;
     // keyword -> indexes into document_.Topics()

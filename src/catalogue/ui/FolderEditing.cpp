@@ -57,6 +57,17 @@ void FolderEditing::TreeView_PopupMenuPopup() {
 
 void FolderEditing::TreePop_NewClick() {
     Folder* parent = tree_.Contains(target_) ? target_ : nullptr;
+    if (tree_.First() == nullptr) {
+        // The top folder can be neither renamed nor deleted, so a new folder in an empty tree
+        // would be stuck with its first name: the tree gets its top folder back first, and the
+        // new folder goes below it.
+        parent = tree_.AppendFolder(nullptr, "Velmora");
+        parent->AttachNewItems();
+        parent->ImageIndex = ApplicationPicture;
+        parent->SelectedIndex = ApplicationPicture;
+        parent->Expanded = true;
+        view_.Model().FolderChanged(parent);
+    }
     Folder* folder = AddFolder(tree_, parent, Cp932("新しいフォルダ"));
     folder->ImageIndex = ClosedFolderPicture;
     folder->SelectedIndex = OpenFolderPicture;

@@ -26,6 +26,7 @@ public:
 
     // A new entry with no fields at the end of the selected folder; one more row.
     TCustomItem* AppendListEntry() override;
+    bool HasFolder() override { return SelectedItems() != nullptr; }
     // A new entry directly after the entry of the first selected row, or at the end when no
     // row is selected; one more row. The selection stays on the same row positions.
     TCustomItem* InsertListEntry();

@@ -319,4 +319,11 @@ void ToolBars::MainMenu_ToolBar_Click(QAction* item) {
     }
 }
 
+void ToolBars::StoreBarVisibility() {
+    // Hidden by the program, not merely off screen: the window itself may not be shown yet.
+    record_.NmlVisible = !nml_.bar->isHidden();
+    record_.Apl.Visible = !apl_.bar->isHidden();
+    record_.Kem.Visible = !kem_.bar->isHidden();
+}
+
 } // namespace velmora

@@ -80,6 +80,9 @@ public:
     void CompanionClick(toolbartargets::CompanionTool tool);
     // A View-menu item: shows or hides its bar, never an empty one.
     void MainMenu_ToolBar_Click(QAction* item);
+    // The record's three flags := whether each bar is shown now, so that what the View menu
+    // changed is what the customisation dialog starts from and what is saved at exit.
+    void StoreBarVisibility();
 
 private:
     struct BarState {

@@ -14,6 +14,10 @@ SearchCommands::SearchCommands(Services& services, TSearchDlg& searchDlg, FoundP
       clearSelectedFolder_(std::move(clearSelectedFolder)) {}
 
 void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& RpgSearch) {
+    // Found projects go into the selected folder: with none there is nothing to search for.
+    if (!list_.HasFolder()) {
+        return;
+    }
     int result = 0;
     {
         TSearchForm form(services_, owner);
@@ -30,8 +34,9 @@ void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& 
 
 void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
                                  const SearchOptions& RpgSearch) {
-    // A drop without local items must not empty the folder.
-    if (droppedPaths.isEmpty()) {
+    // A drop without local items must not empty the folder; without a selected folder there
+    // is nowhere to put what is found.
+    if (droppedPaths.isEmpty() || !list_.HasFolder()) {
         return;
     }
     if (mainWindow != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "common/ui/QtText.h"
 #include "common/ui/RadioGroup.h"
 #include "common/ui/TitleCheckBox.h"
+#include "platform/HostPaths.h"
 #include "platform/Services.h"
 #include "settings/ColourValue.h"
 #include "settings/ui/ColourSample.h"
@@ -34,6 +36,8 @@ template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
+const QString kAnyFileFilter = QStringLiteral("すべてのファイル(*.*)|*.*");
+
 QPushButton* Button(const QString& text, QWidget* parent, const char* name) {
     auto* button = Named(new QPushButton(text, parent), name);
     // The dialog has no default button: Enter presses none of them.
@@ -44,10 +48,8 @@ QPushButton* Button(const QString& text, QWidget* parent, const char* name) {
 
 } // namespace
 
-// The label shows only the description, as the field's file dialogs do; the pattern takes
-// every letter case, since a copy made on Windows may spell the file in any.
 const QString TSettingForm::kTrialFileFilter =
-    QStringLiteral("RPGツクール体験版(RPG2000T.exe) ([Rr][Pp][Gg]2000[Tt].[Ee][Xx][Ee])");
+    QStringLiteral("RPGツクール体験版(RPG2000T.exe)|RPG2000T.exe");
 
 TSettingForm::TSettingForm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
@@ -495,8 +497,16 @@ void TSettingForm::Chk_UseTryClick() {
 }
 
 void TSettingForm::Bt_RefClick() {
-    std::optional<QString> chosen =
-        services_.dialogs->ChooseFile(this, QString(), kTrialFileFilter);
+    OpenFileRequest request;
+    request.filter = kTrialFileFilter;
+    // Where the edit says the trial edition is, when that folder is there.
+    if (std::optional<std::string> typed = Ed_TryPath->Cp932Text()) {
+        const std::optional<std::string> folder = HostPathOf(*typed, services_.wine.get());
+        if (folder && !folder->empty() && QFileInfo(QString::fromStdString(*folder)).isDir()) {
+            request.initialFolder = QString::fromStdString(*folder);
+        }
+    }
+    std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(this, request);
     if (!chosen) {
         return;
     }
@@ -552,8 +562,8 @@ void TSettingForm::RBox_RuntimeClick() {
 }
 
 void TSettingForm::Bt_WineCommandRefClick() {
-    if (std::optional<QString> chosen = services_.dialogs->ChooseFile(
-            this, QStringLiteral("Wine のコマンド"), QStringLiteral("すべてのファイル (*)"))) {
+    if (std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(
+            this, {QStringLiteral("Wine のコマンド"), {}, kAnyFileFilter, {}})) {
         Ed_WineCommand->setText(*chosen);
     }
 }
@@ -566,9 +576,8 @@ void TSettingForm::Bt_WinePrefixRefClick() {
 }
 
 void TSettingForm::Bt_NativeCommandRefClick() {
-    if (std::optional<QString> chosen =
-            services_.dialogs->ChooseFile(this, QStringLiteral("ネイティブのインタープリタ"),
-                                          QStringLiteral("すべてのファイル (*)"))) {
+    if (std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(
+            this, {QStringLiteral("ネイティブのインタープリタ"), {}, kAnyFileFilter, {}})) {
         Ed_NativeCommand->setText(*chosen);
     }
 }

@@ -119,7 +119,7 @@ public:
     static constexpr int kListTopic = 33;
     static constexpr int kTryTopic = 60;
     static constexpr int kWineTopic = 61;
-    // The trial edition's program in any letter case, as a file dialog filter.
+    // The file dialog's one filter (Windows form; it takes the name in any letter case).
     static const QString kTrialFileFilter;
 
 protected:
