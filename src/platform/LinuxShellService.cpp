@@ -230,4 +230,19 @@ StartResult LinuxShellService::Spawn(const QString& program, const QStringList& 
     return Result(StartResult::Status::Started);
 }
 
+StartResult LinuxShellService::StartProgram(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            const std::string& workingFolder,
+                                            EarlyEndHandler onEarlyEnd) {
+    const QString folder = FromUtf8(workingFolder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        return Result(StartResult::Status::FolderMissing);
+    }
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << FromUtf8(argument);
+    }
+    return Spawn(FromUtf8(program), list, folder, nullptr, std::move(onEarlyEnd));
+}
+
 } // namespace velmora

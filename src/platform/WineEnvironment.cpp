@@ -64,8 +64,23 @@ std::optional<fs::path> RelativeInside(const fs::path& path, const fs::path& fol
 
 } // namespace
 
-WineEnvironment::WineEnvironment(std::string prefix) : prefixOverridden_(!prefix.empty()) {
-    prefix_ = prefixOverridden_ ? std::move(prefix) : DefaultPrefix();
+WineEnvironment::WineEnvironment(std::string prefix) {
+    SetPrefix(std::move(prefix));
+    givenPrefix_ = prefixOverridden_ ? prefix_ : std::string();
+}
+
+void WineEnvironment::SetPrefix(std::string prefix) {
+    if (prefix.empty()) {
+        prefixOverridden_ = !givenPrefix_.empty();
+        prefix_ = prefixOverridden_ ? givenPrefix_ : DefaultPrefix();
+        return;
+    }
+    if (prefix == "~" || prefix.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        prefix.replace(0, 1, home != nullptr ? home : "");
+    }
+    prefixOverridden_ = true;
+    prefix_ = std::move(prefix);
 }
 
 void WineEnvironment::SetCommand(std::string command) {
