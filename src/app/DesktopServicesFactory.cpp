@@ -3,6 +3,7 @@
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
+#include "platform/LinuxLocaleService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
 #include "platform/QtClipboardService.h"
@@ -44,6 +45,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.wine = std::make_shared<WineEnvironment>();
     services.shell = std::make_unique<LinuxShellService>(services.wine);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
+    services.locales = std::make_unique<LinuxLocaleService>();
     return services;
 }
 

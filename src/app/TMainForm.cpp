@@ -39,6 +39,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/ui/QtColour.h"
 #include "settings/ui/TCustomizeForm.h"
+#include "settings/ui/TSettingForm.h"
 
 namespace velmora {
 namespace {
@@ -132,8 +133,9 @@ void TMainForm::BuildControls() {
     launcher_ = std::make_unique<ProjectLauncher>(
         services_,
         [this] {
-            return LaunchSettings{settings_.Setting.StartSize, settings_.Setting.Try.Use,
-                                  settings_.Setting.Try.Path};
+            return LaunchSettings{
+                settings_.Setting.StartSize, settings_.Setting.Try.Use, settings_.Setting.Try.Path,
+                settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
         },
         editorSettingsWriter_, this);
     // The progress dialog is made once and serves every search of the run.
@@ -188,6 +190,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
         {MenuCommand::Delete, &TMainForm::ListView_Delete},
         {MenuCommand::SelectAll, &TMainForm::ListView_SelectAll},
+        {MenuCommand::Setting, &TMainForm::MainMenu_SettingClick},
         {MenuCommand::RPG2000Search, &TMainForm::MainMenu_RPG2000SearchClick},
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
@@ -281,6 +284,7 @@ void TMainForm::ApplyWineSettings() {
     std::string command = host(settings_.Wine.Command);
     services_.wine->SetCommand(command.empty() ? std::string("wine") : command);
     services_.wine->SetLocale(host(settings_.Wine.Locale));
+    services_.wine->SetPrefix(host(settings_.Wine.Prefix));
 }
 
 void TMainForm::LoadLayout(const IniFile& ini) {
@@ -493,6 +497,16 @@ void TMainForm::ProjectListColumnClick(int column) {
 
 int TMainForm::ColumnTag(int column) const {
     return ProjectList->ColumnTag(column);
+}
+
+void TMainForm::MainMenu_SettingClick() {
+    ProjectList->RefreshListSettings(settings_.Setting);
+    TSettingForm form(services_, this);
+    if (form.EditSettings(settings_)) {
+        ApplyListSettings();
+        ApplyDblClickDefault(settings_.Setting.DblClick);
+        ApplyWineSettings();
+    }
 }
 
 void TMainForm::ListView_SelectAll() {

@@ -62,6 +62,8 @@ public:
     void ProjectListDblClick();
     void ProjectListColumnClick(int column);
     void ListView_SelectAll();
+    // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
+    void MainMenu_SettingClick();
     // Makes the popup's item that matches the double-click action its default item.
     void ApplyDblClickDefault(int action);
     // The double-click action ("dblclick"): 0 folder, 1 game, 2 editor, 3 nothing.

@@ -5,8 +5,10 @@
 #include "app/DesktopServicesFactory.h"
 #include "app/TMainForm.h"
 #include "app/VelmoraApplication.h"
+#include "platform/OpenFileLimit.h"
 
 int main(int argc, char** argv) {
+    velmora::RaiseOpenFileLimit();
     velmora::VelmoraApplication app(argc, argv);
     try {
         velmora::Services services =

@@ -1,11 +1,36 @@
 #include "catalogue/ClipboardText.h"
 
+#include "catalogue/CatalogueFile.h"
+
 namespace velmora {
 namespace {
 
 constexpr char kFieldSeparator = '\x1C';
 
 } // namespace
+
+bool CanTransferField(std::string_view field) {
+    return CanStoreField(field) && field.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool CanTransferEntries(const std::vector<const TCustomItem*>& entries) {
+    for (const TCustomItem* entry : entries) {
+        if (entry != nullptr &&
+            (!CanTransferField(entry->GetField(0)) || !CanTransferField(entry->GetField(1)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CanTransferEntries(const std::vector<PastedEntry>& entries) {
+    for (const PastedEntry& entry : entries) {
+        if (!CanTransferField(entry.path) || !CanTransferField(entry.title)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string BuildItemDataBlock(const std::vector<const TCustomItem*>& entries) {
     std::string block;

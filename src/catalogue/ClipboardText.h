@@ -18,6 +18,15 @@ struct PastedEntry {
     bool operator==(const PastedEntry&) const = default;
 };
 
+// A field that both the catalogue file and the private block carry as it is: nothing that
+// CanStoreField refuses, and no CR or LF, which would end the entry's line in the block. Every
+// path and title that enters the catalogue (the search, the paste) is held to it, so that
+// copying any entry and pasting it gives back that entry.
+bool CanTransferField(std::string_view field);
+// Both fields of every entry pass CanTransferField.
+bool CanTransferEntries(const std::vector<const TCustomItem*>& entries);
+bool CanTransferEntries(const std::vector<PastedEntry>& entries);
+
 // Entries in row order; null entries (rows without one) carry nothing and are passed over.
 std::string BuildItemDataBlock(const std::vector<const TCustomItem*>& entries);
 std::string BuildPlainTextBlock(const std::vector<const TCustomItem*>& entries);

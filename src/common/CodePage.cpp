@@ -81,14 +81,73 @@ std::optional<std::string> Convert(Converter& converter, std::string_view input)
     return output;
 }
 
+// ASCII is the same text in both, and most path components are ASCII: they need no
+// converter (and no descriptor for loading one).
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Single-byte characters below 0x80 of a CP932 text; the trail byte of a double-byte character
+// is not one, even when it lies in that range.
+size_t AsciiCharacters(std::string_view cp932) {
+    size_t count = 0;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cp932[i]);
+        if (IsLeadByte(byte)) {
+            ++i;
+        } else if (byte < 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+size_t AsciiBytes(std::string_view utf8) {
+    size_t count = 0;
+    for (char c : utf8) {
+        count += static_cast<unsigned char>(c) < 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
     return Convert(ToUtf8(), cp932);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-    return Convert(ToCp932(), utf8);
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
+    }
+    std::optional<std::string> cp932 = Convert(ToCp932(), utf8);
+    if (!cp932) {
+        return cp932;
+    }
+    // iconv takes the nine one-way characters without a word; only the way back shows them.
+    if (Convert(ToUtf8(), *cp932) != utf8) {
+        return std::nullopt;
+    }
+    return cp932;
+}
+
+std::optional<std::string> HostNameToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
+    }
+    std::optional<std::string> cp932 = Convert(ToCp932(), utf8);
+    if (cp932 && AsciiCharacters(*cp932) != AsciiBytes(utf8)) {
+        return std::nullopt;
+    }
+    return cp932;
 }
 
 } // namespace velmora::codepage

@@ -1,6 +1,9 @@
 #pragma once
 // Conversion between the program's CP932 (Shift_JIS, Microsoft's table) texts and UTF-8.
 // Strict in both directions: a character that has no counterpart is reported, never replaced.
+// Nine characters have a CP932 form that reads back as another character (〜 U+301C becomes
+// 0x8160, which is ～ U+FF5E; ¥ U+00A5 becomes a backslash); strictly they have no CP932 form.
+// Host file names holding them are the business of HostNameToCp932.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +12,17 @@ namespace velmora::codepage {
 
 // nullopt when the input holds a byte sequence that is not valid CP932.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
-// nullopt when the input is not valid UTF-8 or holds a character CP932 cannot hold.
+// nullopt when the input is not valid UTF-8 or holds a character CP932 cannot hold, counting
+// those whose CP932 form reads back as another character.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// The CP932 bytes that stand for a host file name: its strict form, or the one-way form of the
+// nine (〜 as 0x8160, − as 0x817C, ...), which is what a program that sees the name through
+// CP932 gets. Such bytes read back as another name, so they only find the folder again through
+// a look among its siblings (HostPath.h). nullopt for a name that cannot be converted, and
+// for one whose one-way form holds ASCII that the name does not (¥ as '', ‾ as '~'): in DOS
+// form that backslash would split the name in two.
+std::optional<std::string> HostNameToCp932(std::string_view utf8);
 
 // First byte of a double-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsLeadByte(unsigned char byte) {

@@ -20,6 +20,20 @@ ProgramStart ComposeRuntimeStart(const std::string& projectPath, RuntimeMode mod
             RuntimeParameters(mode, startSize)};
 }
 
+std::vector<std::string> NativeRuntimeArguments(const std::string& projectFolder, RuntimeMode mode,
+                                                int startSize) {
+    std::vector<std::string> arguments{"--project-path", projectFolder};
+    if (mode == RuntimeMode::TestPlay) {
+        arguments.emplace_back("--test-play");
+    }
+    if (startSize == 0) {
+        arguments.emplace_back("--fullscreen");
+    } else if (startSize == 1) {
+        arguments.emplace_back("--window");
+    }
+    return arguments;
+}
+
 pathtext::BaseAndName ComposeEditorProject(const std::string& projectPath) {
     return pathtext::SplitBaseAndName(projectPath);
 }

@@ -2,6 +2,7 @@
 // What the four launch commands start, composed from the focused row's project folder path
 // (CP932, DOS or POSIX form) and the settings; the starting itself is the shell's.
 #include <string>
+#include <vector>
 
 #include "common/PathText.h"
 
@@ -21,6 +22,12 @@ std::string RuntimeParameters(RuntimeMode mode, int startSize);
 // RPG_RT.exe in the project folder; a separator is added only when the caption does not end
 // in one ('\' in DOS form, '/' in POSIX form; the 0x5C of a double-byte character is none).
 ProgramStart ComposeRuntimeStart(const std::string& projectPath, RuntimeMode mode, int startSize);
+
+// The arguments of a native interpreter of the games, for the project's host folder:
+// "--project-path <folder>", then "--test-play" for a test play, then "--fullscreen" for the
+// start size 0 or "--window" for 1 (nothing for any other value).
+std::vector<std::string> NativeRuntimeArguments(const std::string& projectFolder, RuntimeMode mode,
+                                                int startSize);
 
 // The two values the editor opens a project by: the folder holding the project (ending in a
 // separator) and the project folder's own name.

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and the common dialogs. The Qt implementation shows real dialogs; tests use a
 // fake that records every request exactly and answers as scripted.
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <optional>
@@ -17,6 +18,12 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
+// What the font dialog edits: the font and the colour its text is drawn in.
+struct FontChoice {
+    QFont font;
+    QColor colour;
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -28,11 +35,9 @@ public:
                                                   const OpenFileRequest& request) = 0;
     // The system folder browser; nullopt when the user cancels.
     virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
-    // An open-file dialog; nullopt when the user cancels.
-    virtual std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                              const QString& filter) = 0;
-    // The font dialog; nullopt when the user cancels.
-    virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) = 0;
+    // The font dialog, with its effects (colour, underline, strike-out) and no size limits;
+    // nullopt when the user cancels.
+    virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
 };
 
 } // namespace velmora

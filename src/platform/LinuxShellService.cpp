@@ -1,11 +1,9 @@
 #include "platform/LinuxShellService.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/CodePage.h"
+#include "common/HostPath.h"
 #include "common/PathText.h"
 #include "launch/CommandLine.h"
 #include "platform/HostPaths.h"
@@ -63,6 +62,8 @@ LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine
 LinuxShellService::~LinuxShellService() = default;
 
 std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
+    // Both ways find a folder whose name the catalogue holds in another letter case or in its
+    // one-way CP932 form, as the Windows shell finds "RPG_RT.EXE" when asked for "RPG_RT.exe".
     return HostPathOf(path, wine_.get());
 }
 
@@ -100,7 +101,10 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
         return Spawn(FromUtf8(opener_), {FromUtf8(*address)}, folder, nullptr,
                      std::move(onEarlyEnd));
     }
-    auto hostFile = HostPath(file);
+    const bool relative = !pathtext::IsDosForm(file) && !pathtext::IsPosixForm(file);
+    auto hostFile = relative && !folder.isEmpty()
+                        ? hostpath::HostPathBelow(folder.toStdString(), file, false)
+                        : HostPath(file);
     if (!hostFile) {
         // A DOS path on a drive the prefix has no link for names no folder of ours.
         return Result(pathtext::IsDosForm(file) ? Status::FolderMissing : Status::Unconvertible);
@@ -109,14 +113,12 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
         return Result(Status::FileMissing);
     }
     QString target = FromUtf8(*hostFile);
-    if (QFileInfo(target).isRelative() && !folder.isEmpty()) {
-        target = folder + QLatin1Char('/') + target;
-    }
-    QFileInfo info(ResolveLetterCase(QFileInfo(target).absoluteFilePath()));
+    QFileInfo info(QFileInfo(target).absoluteFilePath());
     if (!info.exists()) {
         // As the Windows shell reports a missing file; a missing folder is told apart, since
         // it usually means the project was moved.
-        const QFileInfo holder(ResolveLetterCase(QFileInfo(target).absolutePath()));
+        // The folders on the way are found as far as they exist (HostPath.h).
+        const QFileInfo holder(QFileInfo(target).absolutePath());
         return Result(holder.isDir() ? Status::FileMissing : Status::FolderMissing);
     }
     target = info.absoluteFilePath();
@@ -156,7 +158,7 @@ StartResult LinuxShellService::OpenFolder(const std::string& folder, EarlyEndHan
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
     }
-    QFileInfo info(ResolveLetterCase(QFileInfo(path).absoluteFilePath()));
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
     if (!info.exists()) {
         return Result(Status::FolderMissing);
     }
@@ -226,6 +228,21 @@ StartResult LinuxShellService::Spawn(const QString& program, const QStringList& 
     watches_.push_back(std::make_unique<EarlyEndWatch>(pid, errorPipe[0], earlyEndWindowMs_,
                                                        ToUtf8(relay), std::move(onEarlyEnd)));
     return Result(StartResult::Status::Started);
+}
+
+StartResult LinuxShellService::StartProgram(const std::string& program,
+                                            const std::vector<std::string>& arguments,
+                                            const std::string& workingFolder,
+                                            EarlyEndHandler onEarlyEnd) {
+    const QString folder = FromUtf8(workingFolder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        return Result(StartResult::Status::FolderMissing);
+    }
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << FromUtf8(argument);
+    }
+    return Spawn(FromUtf8(program), list, folder, nullptr, std::move(onEarlyEnd));
 }
 
 } // namespace velmora

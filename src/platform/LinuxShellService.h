@@ -31,6 +31,9 @@ public:
                       const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
     // folder: CP932, DOS or POSIX form; a relative text names no folder.
     StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
+    // A program given with a '/' is taken as that path (relative to our working folder).
+    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
 
     // The opener for folders, documents and web addresses; "xdg-open" unless a test says.
     void SetOpener(std::string opener) { opener_ = std::move(opener); }

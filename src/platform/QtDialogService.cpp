@@ -1,8 +1,9 @@
 #include "platform/QtDialogService.h"
 
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
+
+#include "platform/FontColourDialog.h"
 
 namespace velmora {
 
@@ -67,22 +68,12 @@ std::optional<QString> QtDialogService::BrowseForFolder(QWidget* owner, const QS
     return folder;
 }
 
-std::optional<QString> QtDialogService::ChooseFile(QWidget* owner, const QString& title,
-                                                   const QString& filter) {
-    QString file = QFileDialog::getOpenFileName(owner, title, QString(), filter);
-    if (file.isEmpty()) {
+std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* owner, const FontChoice& initial) {
+    FontColourDialog dialog(initial, owner);
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return file;
-}
-
-std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial) {
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, owner);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return font;
+    return dialog.Choice();
 }
 
 } // namespace velmora

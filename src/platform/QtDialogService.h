@@ -11,9 +11,7 @@ public:
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     // In QtOpenFileDialog.cpp.
     std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
-    std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                      const QString& filter) override;
-    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 };
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocaleService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
@@ -27,6 +28,7 @@ struct Services {
     std::unique_ptr<HelpService> help;
     std::unique_ptr<SoundService> sound;
     std::unique_ptr<IconService> icons;
+    std::unique_ptr<LocaleService> locales;
     std::unique_ptr<TerminationRequests> termination;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;

@@ -5,6 +5,7 @@
 // through a handler, while the window goes on.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -57,6 +58,15 @@ public:
     // Opens a folder in the file browser and nothing else: a path that names a file opens the
     // folder that holds it, so a catalogue entry can never make us run a program.
     virtual StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) = 0;
+
+    // Starts a program of the desktop itself with an argument vector. program: a path, or a
+    // name looked up in PATH (CommandMissing, with the program as detail, when there is none);
+    // arguments: each handed over as it is; workingFolder: empty to inherit ours
+    // (FolderMissing when it does not exist). All host texts (UTF-8 on Linux).
+    virtual StartResult StartProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::string& workingFolder,
+                                     EarlyEndHandler onEarlyEnd) = 0;
 };
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/CodePage.h"
+#include "common/HostPath.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -63,8 +64,23 @@ std::optional<fs::path> RelativeInside(const fs::path& path, const fs::path& fol
 
 } // namespace
 
-WineEnvironment::WineEnvironment(std::string prefix) : prefixOverridden_(!prefix.empty()) {
-    prefix_ = prefixOverridden_ ? std::move(prefix) : DefaultPrefix();
+WineEnvironment::WineEnvironment(std::string prefix) {
+    SetPrefix(std::move(prefix));
+    givenPrefix_ = prefixOverridden_ ? prefix_ : std::string();
+}
+
+void WineEnvironment::SetPrefix(std::string prefix) {
+    if (prefix.empty()) {
+        prefixOverridden_ = !givenPrefix_.empty();
+        prefix_ = prefixOverridden_ ? givenPrefix_ : DefaultPrefix();
+        return;
+    }
+    if (prefix == "~" || prefix.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        prefix.replace(0, 1, home != nullptr ? home : "");
+    }
+    prefixOverridden_ = true;
+    prefix_ = std::move(prefix);
 }
 
 void WineEnvironment::SetCommand(std::string command) {
@@ -83,35 +99,16 @@ std::optional<std::string> WineEnvironment::HostPathOf(const std::string& dosPat
     if (!target) {
         return std::nullopt;
     }
-    auto rest = codepage::Cp932ToUtf8(std::string_view(dosPath).substr(2));
-    if (!rest) {
-        return std::nullopt;
-    }
-    // After conversion to UTF-8 every 0x5C byte is a real backslash.
-    std::string host = target->string();
-    while (host.size() > 1 && host.back() == '/') {
-        host.pop_back();
-    }
-    std::string tail = *rest;
-    for (char& c : tail) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    if (!tail.empty() && tail.front() != '/') {
-        tail.insert(tail.begin(), '/');
-    }
-    if (host == "/" && !tail.empty()) {
-        host.clear();
-    }
-    return host + tail;
+    // A folder stored in another letter case or in its one-way CP932 form is found among its
+    // siblings, as everywhere a stored path meets the host.
+    return hostpath::HostPathBelow(target->string(), std::string_view(dosPath).substr(2), true);
 }
 
 std::optional<std::string> WineEnvironment::DosPathOf(const std::string& posixPath) const {
     if (posixPath.empty() || posixPath[0] != '/') {
         return std::nullopt;
     }
-    auto utf8 = codepage::Cp932ToUtf8(posixPath);
+    auto utf8 = hostpath::HostPathOf(posixPath);
     if (!utf8) {
         return std::nullopt;
     }
@@ -140,18 +137,25 @@ std::optional<std::string> WineEnvironment::DosPathOf(const std::string& posixPa
     if (!bestLetter) {
         return std::nullopt;
     }
+    // Each name as a Windows program sees it through CP932: a one-way form (〜 as ～) is what
+    // the catalogue holds for that folder too; a name that would turn into ASCII has no form.
     std::string dos{asciicase::Upper(*bestLetter), ':', '\\'};
-    std::string tail = bestRest.string();
-    for (char& c : tail) {
-        if (c == '/') {
-            c = '\\';
+    bool first = true;
+    for (const fs::path& part : bestRest) {
+        std::optional<std::string> name = codepage::HostNameToCp932(part.string());
+        if (!name) {
+            return std::nullopt;
         }
+        if (!first) {
+            dos += '\\';
+        }
+        dos += *name;
+        first = false;
     }
-    dos += tail;
-    if (!tail.empty() && utf8->back() == '/') {
+    if (!first && utf8->back() == '/') {
         dos += '\\';
     }
-    return codepage::Utf8ToCp932(dos);
+    return dos;
 }
 
 } // namespace velmora

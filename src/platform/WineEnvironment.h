@@ -19,6 +19,11 @@ public:
     // True when the prefix was given rather than taken from the environment, so that the
     // programs we start must be told about it.
     bool PrefixOverridden() const { return prefixOverridden_; }
+    // The prefix the settings name (host path, UTF-8; a leading "~/" is the home folder);
+    // empty goes back to the prefix this environment was made with, else $WINEPREFIX, else
+    // ~/.wine. The drive links, the user registry and the programs started afterwards all
+    // follow it.
+    void SetPrefix(std::string prefix);
 
     // One program, a path or a name looked up in PATH, never a command line: a command with
     // arguments ("env FOO=1 wine") is not split. Default "wine".
@@ -41,6 +46,7 @@ public:
     std::optional<std::string> DosPathOf(const std::string& posixPath) const;
 
 private:
+    std::string givenPrefix_; // the one made with, already expanded
     std::string prefix_;
     bool prefixOverridden_ = false;
     std::string command_ = "wine";

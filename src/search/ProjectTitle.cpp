@@ -1,10 +1,12 @@
 #include "search/ProjectTitle.h"
 
+#include "catalogue/ClipboardText.h"
 #include "common/AsciiCase.h"
+#include "common/HostPath.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,22 +25,24 @@ constexpr std::string_view kTitleKey = "GameTitle";
 // A real title file is a few hundred bytes; this only keeps a huge file from being read whole.
 constexpr size_t kReadCap = 4u << 20;
 
-// The name of the title file spelled in another letter case ("RPG_RT.INI"), the first in byte
-// order when there are several; empty when there is none.
-std::string TitleFileInOtherCase(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return {};
-    }
-    std::string found;
-    while (const dirent* entry = readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (asciicase::Equal(name, kTitleFile) && (found.empty() || name < found)) {
-            found = std::string(name);
+// Shown in place of a byte the catalogue cannot hold in a field (0x1C-0x1E would split the
+// entry at the next start). 〓, the geta mark, is what Japanese typesetting has always put
+// where a character cannot be shown; a title is only shown, so a mark the user recognises is
+// worth more than the byte, and being a double-byte character it can never be taken for one
+// of the catalogue's control bytes or for an ASCII character a real title holds ('?', '_').
+constexpr std::string_view kStandIn = "\x81\xAC";
+
+std::string WithStandIns(const std::string& title) {
+    std::string shown;
+    shown.reserve(title.size());
+    for (char c : title) {
+        if (CanTransferField(std::string_view(&c, 1))) {
+            shown.push_back(c);
+        } else {
+            shown += kStandIn;
         }
     }
-    closedir(dir);
-    return found;
+    return shown;
 }
 
 // Feeds the file's bytes through a line scanner that needs no more than the current line's key.
@@ -102,21 +106,23 @@ private:
 } // namespace
 
 std::string ReadProjectTitle(const std::string& hostFolder) {
-    std::string folder = hostFolder;
-    if (!folder.empty() && folder.back() != '/') {
-        folder.push_back('/');
+    // Through the folder's descriptor, so that a project path longer than the system takes in
+    // one call still finds its title file.
+    const int folder = hostpath::OpenFolder(hostFolder);
+    if (folder < 0) {
+        return kNoSettingsFileText;
     }
-    std::string path = folder + std::string(kTitleFile);
-
     // Non-blocking so that a FIFO of that name cannot hang the search; only regular files
     // are read.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = openat(folder, std::string(kTitleFile).c_str(), kFlags);
     if (fd < 0 && errno == ENOENT) {
         // Windows finds the file whatever its letter case; so does the program here.
-        if (std::string other = TitleFileInOtherCase(folder); !other.empty()) {
-            fd = open((folder + other).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (std::optional<std::string> other = hostpath::FindEntry(folder, kTitleFile)) {
+            fd = openat(folder, other->c_str(), kFlags);
         }
     }
+    close(folder);
     if (fd < 0) {
         return kNoSettingsFileText;
     }
@@ -152,7 +158,7 @@ std::string ReadProjectTitle(const std::string& hostFolder) {
     }
     close(fd);
     if (scanner.Found()) {
-        return scanner.Title();
+        return WithStandIns(scanner.Title());
     }
     // A file that exists but cannot be read tells no more than a missing one.
     return readFailed ? kNoSettingsFileText : kNoTitleText;

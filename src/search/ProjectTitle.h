@@ -12,7 +12,8 @@ extern const char* const kNoSettingsFileText;
 // hostFolder: the project folder as the host names it, with or without a trailing '/'.
 // The file is read as lines ending at CR LF, CR or LF, up to its first NUL byte; the first
 // line whose part before its first '=' is "GameTitle" in any letter case gives everything
-// after that '=' (nothing trimmed). Only as much of the file is read as the answer needs, and
+// after that '=' (nothing trimmed), with 〓 in place of each byte that the catalogue cannot
+// hold in a field (CanTransferField). Only as much of the file is read as the answer needs, and
 // never more than a few MiB.
 std::string ReadProjectTitle(const std::string& hostFolder);
 

@@ -5,13 +5,17 @@
 // are found and hidden folders walked.
 //
 // The position is kept as an explicit path per level; the process's current folder is never
-// touched. Every real folder (device and inode) is entered at most once, so folder links and
-// bind mounts that lead back into the walk cannot make it run forever. A folder whose name
-// the catalogue's code page cannot hold is skipped and counted rather than stored mangled.
+// touched. As find does, links found below the start folder are not followed (the start folder
+// itself may be one), file systems of the kernel's state (proc, sysfs, devtmpfs, devpts,
+// cgroup and the like) are never entered, and every real folder (device and inode) is entered
+// at most once, so bind mounts cannot make it run forever. A folder whose name the catalogue
+// cannot hold in a path (a character CP932 lacks, a byte of the file's structure, a name that
+// would not lead back to this folder) is skipped and counted rather than stored mangled.
 //
 // Folder listings are read ahead on helper threads along the walk's own order, while the
 // walk itself, the marker tests and the hand-over of found projects stay on the calling
-// thread, one at a time and in order.
+// thread, one at a time and in order. The descriptors kept open meanwhile are bounded; a
+// folder beyond the bound is opened again by its path when its sub-folders are due.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -35,9 +39,9 @@ public:
     SearchWalk(const SearchWalk&) = delete;
     SearchWalk& operator=(const SearchWalk&) = delete;
 
-    // The host path of a start folder given as a catalogue text (CP932). A DOS-form text
-    // ("C:\Games") goes through resolveDosPath; without it, or when it finds nothing, there
-    // is no such folder. nullopt for an empty text.
+    // The host path of a start folder given as a catalogue text (CP932), found as stored paths
+    // are (HostPath.h). A DOS-form text ("C:\Games") goes through resolveDosPath; without it,
+    // or when it finds nothing, there is no such folder. nullopt for an empty text.
     std::optional<std::string> HostStartFolder(const std::string& startFolder) const;
 
     // Walks on the calling thread and returns when the walk has ended. A relative start
@@ -57,11 +61,14 @@ public:
     // The latest folder entered (CP932, ending in '/'); empty before the first. Cheap enough
     // to poll from a timer; the walk never waits for anyone to read it.
     std::string CurrentFolder() const;
-    // Folders skipped because the code page cannot hold their name.
+    // Folders skipped because the catalogue cannot hold their name.
     int SkippedNames() const { return skippedNames_.load(); }
+    // Folders that could not be searched for another reason than no access (too many open
+    // files, no memory), even when tried again.
+    int FoldersNotSearched() const { return foldersNotSearched_.load(); }
     int FoldersEntered() const { return foldersEntered_.load(); }
 
-    // DOS-form catalogue text -> POSIX-form catalogue text (CP932); empty when not found.
+    // DOS-form catalogue text -> host path (UTF-8); empty when not found.
     std::function<std::string(const std::string&)> resolveDosPath;
     // Called on the walking thread for each project found, which waits for it to return.
     std::function<void(const FoundProject&)> onFound;
@@ -81,6 +88,7 @@ private:
     mutable std::mutex currentMutex_;
     std::string currentFolder_;
     std::atomic<int> skippedNames_{0};
+    std::atomic<int> foldersNotSearched_{0};
     std::atomic<int> foldersEntered_{0};
 };
 

@@ -18,6 +18,11 @@ constexpr int32_t MakeSystemColour(int index) {
 // The list font's colour when the user has chosen none.
 constexpr int32_t DefaultTextColour = MakeSystemColour(SystemWindowText);
 constexpr int32_t White = 0x00FFFFFF;
+// The project list's default background.
+constexpr int32_t SystemWindowColour = MakeSystemColour(SystemWindow);
+// What the preferences dialog is given as the background colour while the list shows the
+// system window colour: no custom colour, read as red, green and blue 255.
+constexpr int32_t NoCustomColour = 0x7FFFFFFF;
 
 // True when the top byte is 0x80.
 bool IsSystemColour(int32_t value);

@@ -13,4 +13,11 @@ public:
     virtual void Set(const ListFontValue& font) = 0;
 };
 
+// Gives the destination the source's colour, name, pitch, size and style, all at once, so the
+// list shows the new font in one step. (The desktop picks each glyph's character set itself:
+// there is none to copy.)
+inline void CopyFont(ListFontBinding& destination, const ListFontValue& source) {
+    destination.Set(source);
+}
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
-// The project list's font as the settings file stores it: its name (CP932), its colour (see
-// ColourValue.h) and its size in points.
+// The project list's font: its name (CP932), its colour (see ColourValue.h) and its size in
+// points, which the settings file stores, and the style and pitch that the font dialog adds,
+// which it does not (they last for the run).
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,11 @@ struct ListFontValue {
     std::string Name;
     int32_t Color = 0;
     int32_t Size = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool FixedPitch = false;
 
     bool operator==(const ListFontValue&) const = default;
 };

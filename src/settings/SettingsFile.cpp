@@ -47,8 +47,11 @@ void LoadSettings(stVelmoraParam& param, const IniFile& ini) {
     t.Kem.TamPath = ini.ReadString(kKemBar, "tam_Path", "");
     t.Kem.SorPath = ini.ReadString(kKemBar, "sor_Path", "");
 
-    param.Wine.Command = ini.ReadString(kWine, "Command", "wine");
-    param.Wine.Locale = ini.ReadString(kWine, "Locale", "ja_JP.UTF-8");
+    param.Wine.Command = ini.ReadString(kWine, "Command", kDefaultWineCommand);
+    param.Wine.Locale = ini.ReadString(kWine, "Locale", kDefaultWineLocale);
+    param.Wine.Prefix = ini.ReadString(kWine, "Prefix", "");
+    param.Wine.Runtime = ini.ReadInteger(kWine, "Runtime", RuntimeWine);
+    param.Wine.NativeCommand = ini.ReadString(kWine, "NativeCommand", kDefaultNativeCommand);
 }
 
 void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
@@ -85,6 +88,9 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
 
     ini.WriteString(kWine, "Command", param.Wine.Command);
     ini.WriteString(kWine, "Locale", param.Wine.Locale);
+    ini.WriteString(kWine, "Prefix", param.Wine.Prefix);
+    ini.WriteInteger(kWine, "Runtime", param.Wine.Runtime);
+    ini.WriteString(kWine, "NativeCommand", param.Wine.NativeCommand);
 }
 
 bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout, IniFile& ini) {

@@ -85,10 +85,24 @@ struct stRpgSearchParam {
     bool operator==(const stRpgSearchParam&) const = default;
 };
 
-// How Windows programs are started on a desktop that is not Windows.
+// Which program plays a game and a test play ("Runtime"). Any other value plays through Wine.
+enum GameRuntime : int32_t {
+    RuntimeWine = 0,   // the project's RPG_RT.exe through Wine
+    RuntimeNative = 1, // an interpreter of the games installed on the desktop
+};
+
+// What the [Wine] keys hold when the file has none.
+inline constexpr const char* kDefaultWineCommand = "wine";
+inline constexpr const char* kDefaultWineLocale = "ja_JP.UTF-8"; // Japanese games need CP932
+inline constexpr const char* kDefaultNativeCommand = "easyrpg-player";
+
+// How Windows programs and the games are started on a desktop that is not Windows.
 struct stWineParam {
-    std::string Command; // the Wine program
-    std::string Locale;  // the locale they run in; empty keeps the desktop's
+    std::string Command;           // the Wine program
+    std::string Locale;            // the locale they run in; empty keeps the desktop's
+    std::string Prefix;            // the Wine prefix (host path); empty for Wine's own choice
+    int32_t Runtime = RuntimeWine; // a GameRuntime
+    std::string NativeCommand;     // the native interpreter's program
 
     bool operator==(const stWineParam&) const = default;
 };

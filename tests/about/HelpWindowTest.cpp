@@ -33,7 +33,7 @@ std::string ReadAll(const QString& path) {
 TEST(HelpFileTest, HoldsEveryTopicTheProgramOpensAndNoBrokenLinks) {
     std::string html = ReadAll(kRealHelpFile);
     HelpDocument document = HelpDocument::Parse(html);
-    for (int number : {21, 32, 33, 55, 56, 58, 60}) {
+    for (int number : {21, 32, 33, 55, 56, 58, 60, 61}) {
         const HelpTopic* topic = document.FindNumber(number);
         ASSERT_NE(topic, nullptr) << "topic " << number;
         EXPECT_FALSE(topic->title.empty()) << "topic " << number;
@@ -212,7 +212,7 @@ TEST_F(HelpWindowTest, LinksKeywordsAndSearchLeadToTopics) {
 
     auto* searchEdit = Child<QLineEdit>("HelpSearchEdit");
     auto* results = Child<QListWidget>("HelpSearchResults");
-    searchEdit->setText(QStringLiteral("winePrefix  user.reg"));
+    searchEdit->setText(QStringLiteral("winePrefix  dosdevices"));
     Child<QPushButton>("HelpSearchButton")->click();
     ASSERT_EQ(results->count(), 1);
     EXPECT_EQ(results->item(0)->text(), QStringLiteral("Linux での起動 (Wine)"));

@@ -199,16 +199,89 @@ TEST_F(EntryTransferFixture, PasteWithoutSelectionAppendsInClipboardOrder) {
 TEST_F(EntryTransferFixture, PasteTakesForeignLinesAsTheyCome) {
     Show(first);
     OfferItemData("a\x1C"
-                  "b\x1C"
                   "c\n\nno separator\rafter\0ignored\n"s);
     transfer->ListView_Paste();
-    EXPECT_EQ(Entries(first), (std::vector<Fields>{{"a\x1C"
-                                                    "b",
-                                                    "c"},
-                                                   {"", ""},
-                                                   {"", "no separator"},
-                                                   {"", "after"}}));
+    EXPECT_EQ(Entries(first),
+              (std::vector<Fields>{{"a", "c"}, {"", ""}, {"", "no separator"}, {"", "after"}}));
     ExpectRowsMatch(first);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A field holding a byte of the catalogue file's structure would split or shift entries at the
+// next start; the whole block is refused, so a damaged block never pastes in part.
+TEST_F(EntryTransferFixture, PasteRefusesABlockWithAFieldTheCatalogueCannotHold) {
+    const std::string blocks[] = {
+        "/ok/\x1Cok\na\x1C"
+        "b\x1C"
+        "c\n", // 0x1C left in the path by the split at the last one
+        "/p/\x1D/\x1Ct\n",
+        "/p/\x1Ct\x1E\n",
+        "/p/\x1Ct\x1D\r\n/ok/\x1Cok\n",
+    };
+    Fill(first, {{"/e/0/", "e0"}});
+    Show(first);
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(::testing::PrintToString(block));
+        dialogs.messages.clear();
+        OfferItemData(block);
+        transfer->ListView_Paste();
+        EXPECT_EQ(Entries(first), (std::vector<Fields>{{"/e/0/", "e0"}}));
+        ExpectRowsMatch(first);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("ListView_Paste()"));
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    }
+}
+
+// Every entry whose fields the catalogue takes comes back from the clipboard as it was.
+TEST_F(EntryTransferFixture, CopyAndPasteGiveBackEveryEntryThatCanBeStored) {
+    const std::vector<Fields> entries = {
+        {"", ""},
+        {"/p/", ""},
+        {"", "title only"},
+        {"/\x95\x5C/", "\x95\x5C\\"},          // 表, whose second byte is a backslash
+        {"/t\tb/", "x\x0By\x7F\x01=\x81\xAC"}, // other control bytes, 〓
+        {"C:\\G\\\xB6\xDE\\", " lead and trail blanks "},
+        {"/a\x1F"
+         "b/",
+         "\x1B[0m"},
+    };
+    Fill(first, entries);
+    Show(first);
+    std::vector<int> all;
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        all.push_back(row);
+    }
+    Select(all);
+    transfer->ListView_Cut();
+    Show(second);
+    transfer->ListView_Paste();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Entries(second), entries);
+    EXPECT_TRUE(Entries(first).empty());
+}
+
+// Fields with a line end come only from catalogues written before fields were checked; they
+// would paste back as other entries, and with Cut the originals would be gone.
+TEST_F(EntryTransferFixture, CopyAndCutRefuseEntriesWithALineEnd) {
+    const std::vector<Fields> cases = {
+        {"/a\rb/", "t"}, {"/a\nb/", "t"}, {"/p/", "line\rend"}, {"/p/", "line\nend"}};
+    for (const Fields& bad : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        first->Items()->Clear();
+        Fill(first, {{"/ok/", "ok"}, bad});
+        Show(first);
+        Select({0, 1});
+        clipboard.SetFromOutside({{kText, QByteArray("theirs")}});
+        dialogs.messages.clear();
+        transfer->ListView_Cut();
+        transfer->ListView_Copy();
+        EXPECT_EQ(Entries(first), (std::vector<Fields>{{"/ok/", "ok"}, bad}));
+        EXPECT_EQ(Clipboard(kText), QByteArray("theirs"));
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("ListView_Copy()"));
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    }
 }
 
 TEST_F(EntryTransferFixture, PasteNeverReadsPlainText) {

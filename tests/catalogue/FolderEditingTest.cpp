@@ -143,6 +143,37 @@ TEST(FolderEditing, EmptyNameIsRefusedAndTheEditorReopens) {
     EXPECT_EQ(rpg->Name, Cp932Text(" 勇者 "));
 }
 
+// A folder name with a line end or 0x0B, or starting with a TAB, would come back from the
+// catalogue file as other folders; ¥ would be stored as a backslash.
+TEST(FolderEditing, NamesTheCatalogueCannotHoldAreRefused) {
+    FolderEditingHarness h;
+    h.window.show();
+    Folder* rpg = h.Tree().AtTreeOrderIndex(1);
+    for (const QString& name :
+         {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\u000Bb"),
+          QStringLiteral("\tindented"), QStringLiteral("夢\u00A5")}) {
+        SCOPED_TRACE(name.toStdString());
+        h.dialogs.messages.clear();
+        h.editing->TreeView_Edited(rpg, name);
+        Settle();
+        EXPECT_EQ(rpg->Name, "RPG");
+        ASSERT_EQ(h.dialogs.messages.size(), 1u);
+        EXPECT_EQ(h.dialogs.messages[0].text,
+                  QStringLiteral("名前に使えない文字が含まれています。\n"));
+        EXPECT_EQ(h.dialogs.messages[0].caption, QStringLiteral("名前の変更"));
+        if (auto* editor = h.view->findChild<QLineEdit*>()) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            Settle();
+        }
+    }
+    // A TAB inside the name is stored as it is.
+    h.editing->TreeView_Edited(rpg, QStringLiteral("a\tb"));
+    EXPECT_EQ(rpg->Name, "a\tb");
+    // 〜 as a Linux input method types it is stored as CP932's ～, as Windows shows it.
+    h.editing->TreeView_Edited(rpg, QStringLiteral("夢\u301C"));
+    EXPECT_EQ(rpg->Name, "\x96\xb2\x81\x60");
+}
+
 TEST(FolderEditing, DeleteAsksAndRemovesOnlyTheSubtree) {
     FolderEditingHarness h;
     Folder* top = h.Tree().First();

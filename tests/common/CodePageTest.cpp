@@ -37,3 +37,68 @@ TEST(CodePage, LeadBytes) {
     EXPECT_TRUE(IsLeadByte(0xFC));
     EXPECT_FALSE(IsLeadByte(0xFD));
 }
+
+// The characters whose CP932 form reads back as another character. Strictly they have no
+// form; a host name holding them has its one-way form, except where that form is ASCII.
+TEST(CodePage, OneWayCharactersAreNotConvertedStrictly) {
+    struct Case {
+        const char* utf8;
+        const char* cp932; // the one-way form; nullptr: none for a host name
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"\u301C", "\x81\x60", "\uFF5E"}, // 〜 -> ～
+        {"\u2014", "\x81\x5C", "\u2015"}, // — -> ―
+        {"\u2016", "\x81\x61", "\u2225"}, // ‖ -> ∥
+        {"\u2212", "\x81\x7C", "\uFF0D"}, // − -> －
+        {"\u00A2", "\x81\x91", "\uFFE0"}, // ¢ -> ￠
+        {"\u00A3", "\x81\x92", "\uFFE1"}, // £ -> ￡
+        {"\u00AC", "\x81\xCA", "\uFFE2"}, // ¬ -> ￢
+        {"\u00A5", nullptr, "\\"},        // ¥ -> a backslash
+        {"\u203E", nullptr, "~"},         // ‾ -> a tilde
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string name = std::string("a") + c.utf8 + "b";
+        EXPECT_EQ(Utf8ToCp932(c.utf8), std::nullopt);
+        EXPECT_EQ(Utf8ToCp932(name), std::nullopt);
+        if (c.cp932 == nullptr) {
+            EXPECT_EQ(HostNameToCp932(c.utf8), std::nullopt);
+            EXPECT_EQ(HostNameToCp932(name), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(HostNameToCp932(name), std::string("a") + c.cp932 + "b");
+        // The bytes name the other character, which itself converts strictly.
+        EXPECT_EQ(Cp932ToUtf8(c.cp932), c.readBack);
+        EXPECT_EQ(Utf8ToCp932(c.readBack), c.cp932);
+    }
+}
+
+TEST(CodePage, EveryOtherCharacterGoesBothWays) {
+    // Every character of the Basic Multilingual Plane CP932 holds: the strict form reads back
+    // as the same character, and a host name takes the same form.
+    int converted = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) {
+            continue;
+        }
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 = {static_cast<char>(c)};
+        } else if (c < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        std::optional<std::string> strict = Utf8ToCp932(utf8);
+        if (!strict) {
+            continue;
+        }
+        ++converted;
+        ASSERT_EQ(Cp932ToUtf8(*strict), utf8) << static_cast<unsigned>(c);
+        ASSERT_EQ(HostNameToCp932(utf8), strict) << static_cast<unsigned>(c);
+    }
+    EXPECT_GT(converted, 7000); // the table is there at all
+}

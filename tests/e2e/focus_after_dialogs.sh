@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # After every dialog and window the program shows, the keyboard is back in the main window,
 # in the control that had it: the search options dialog, a search that ends by itself (the
-# progress dialog), a message box, the About box and (with a window manager) the help window.
+# progress dialog), a message box, the About box, the preferences and (with a window manager)
+# the help window.
 # Run once on a bare X server, where nothing hands the focus back, and once under a window
 # manager (openbox, which the test command installs). Each step is checked by what only the
 # keyboard in the right control can do; the files written at close tell the rest.
@@ -81,6 +82,13 @@ run_pass() {
     press Escape
     window_is "バージョン情報" gone || fail "$wm: the About box did not close"
     expect_keyboard "$wm: after the About box"
+
+    # The preferences, from the Edit menu (its last item), closed with OK.
+    press alt+e Up Return
+    window_is "環境設定" there || fail "$wm: 環境設定 did not open"
+    press alt+o
+    window_is "環境設定" gone || fail "$wm: 環境設定 did not close with OK"
+    expect_keyboard "$wm: after the preferences"
 
     if [ "$wm" = openbox ]; then
         # The help window closes through the window manager (Alt+F4).

@@ -46,7 +46,9 @@ for k in NmlPosx NmlPosy AplPosx AplPosy KemPosx KemPosy; do expect_present Tool
 for kv in BGColor=16777215 FontColor=-2147483640 FontSize=10; do expect_key ListView "$kv"; done
 expect_key ListView "FontName=$(printf '\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e')"
 for kv in Index=1 Width=165; do expect_key TreeView "$kv"; done
-for kv in Command=wine Locale=ja_JP.UTF-8; do expect_key Wine "$kv"; done
+for kv in Command=wine Locale=ja_JP.UTF-8 Prefix= Runtime=0 NativeCommand=easyrpg-player; do
+    expect_key Wine "$kv"
+done
 
 # Projects on disk: A holds the nested project Inner; B has no title file.
 GAMES="$E2E_ROOT/games"

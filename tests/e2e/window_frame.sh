@@ -126,8 +126,10 @@ xprop -id "$W" _NET_WM_STATE | grep -q MAXIMIZED_VERT || fail "the window did no
 wmctrl -i -r "$W" -b remove,maximized_vert,maximized_horz
 wait_frame "$W" "50 100 600 300"
 
-# The About box and the search options dialog: one size, no maximise action.
-for dialog in "alt+h a:バージョン情報:Return" "F3:RPGツクール2000検索:Escape"; do
+# The About box, the search options and the preferences (the Edit menu's last item): one
+# size, no maximise action.
+for dialog in "alt+h a:バージョン情報:Return" "F3:RPGツクール2000検索:Escape" \
+    "alt+e Up Return:環境設定:Escape"; do
     IFS=: read -r keys title closer <<<"$dialog"
     xdotool windowactivate --sync "$W" >/dev/null 2>&1 || true
     sleep 0.2

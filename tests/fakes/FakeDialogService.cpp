@@ -40,19 +40,8 @@ std::optional<QString> FakeDialogService::ChooseOpenFile(QWidget*, const OpenFil
     return answer;
 }
 
-std::optional<QString> FakeDialogService::ChooseFile(QWidget*, const QString& title,
-                                                     const QString&) {
-    fileTitles.push_back(title);
-    if (fileAnswers.empty()) {
-        return std::nullopt;
-    }
-    auto answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
-}
-
-std::optional<QFont> FakeDialogService::ChooseFont(QWidget*, const QFont&) {
-    ++fontRequests;
+std::optional<FontChoice> FakeDialogService::ChooseFont(QWidget*, const FontChoice& initial) {
+    fontRequests.push_back(initial);
     if (fontAnswers.empty()) {
         return std::nullopt;
     }

@@ -24,24 +24,22 @@ public:
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
-    std::optional<QString> ChooseFile(QWidget* owner, const QString& title,
-                                      const QString& filter) override;
-    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 
     // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> fileAnswers;
-    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
     // Runs while a message box is "open", e.g. to look at the window behind it.
     std::function<void(const RecordedMessage&)> onMessage;
 
     std::vector<RecordedMessage> messages;
-    // Each open-file request as it was made; answered from fileAnswers as ChooseFile is.
+    // Each open-file request as it was made; answered from fileAnswers.
     std::vector<OpenFileRequest> openFileRequests;
     std::vector<QString> folderTitles;
-    std::vector<QString> fileTitles;
-    int fontRequests = 0;
+    // The font each font dialog opened with.
+    std::vector<FontChoice> fontRequests;
 };
 
 } // namespace velmora

@@ -1,11 +1,13 @@
 #pragma once
-// Recording fakes of the shell, clipboard, registry and help services.
+// Recording fakes of the shell, clipboard, registry, help and locale services.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ClipboardService.h"
 #include "platform/HelpService.h"
+#include "platform/LocaleService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 
@@ -16,6 +18,12 @@ struct ShellCall {
     std::string parameters;
     std::string workingFolder;
     bool folderOnly = false; // asked through OpenFolder
+};
+
+struct ProgramCall {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string workingFolder;
 };
 
 // Records every start; `result` (or `succeed` for Execute) says how it goes, and the handlers
@@ -38,10 +46,31 @@ public:
         earlyEndHandlers.push_back(std::move(onEarlyEnd));
         return result;
     }
+    // Recorded apart from the other starts; answered with `programResult`.
+    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder,
+                             EarlyEndHandler onEarlyEnd) override {
+        programCalls.push_back({program, arguments, workingFolder});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        return programResult;
+    }
     std::vector<ShellCall> calls;
     std::vector<EarlyEndHandler> earlyEndHandlers;
     bool succeed = true;
     StartResult result{StartResult::Status::Started, {}};
+    std::vector<ProgramCall> programCalls;
+    StartResult programResult{StartResult::Status::Started, {}};
+};
+
+// Knows the locales a test says are installed.
+class FakeLocaleService : public LocaleService {
+public:
+    bool IsInstalled(const std::string& locale) override {
+        asked.push_back(locale);
+        return installed.count(locale) > 0;
+    }
+    std::set<std::string> installed;
+    std::vector<std::string> asked;
 };
 
 // An in-memory clipboard; `available` false plays a clipboard that another program holds.

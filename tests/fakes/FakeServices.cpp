@@ -68,6 +68,10 @@ FakeServices::FakeServices(const QString& folder) {
     auto helpService = std::make_unique<FakeHelpService>();
     help = helpService.get();
     services.help = std::move(helpService);
+    auto localeService = std::make_unique<FakeLocaleService>();
+    locales = localeService.get();
+    locales->installed = {"ja_JP.UTF-8", "C.UTF-8"};
+    services.locales = std::move(localeService);
     auto terminationRequests = std::make_unique<FakeTerminationRequests>();
     termination = terminationRequests.get();
     services.termination = std::move(terminationRequests);

@@ -90,6 +90,7 @@ struct FakeServices {
     FakeClipboardService* clipboard;
     FakeRegistryService* registry;
     FakeHelpService* help;
+    FakeLocaleService* locales; // ja_JP.UTF-8 and C.UTF-8 are installed
     FakeIconService* icons;
     FakeTerminationRequests* termination;
 };

@@ -10,7 +10,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "catalogue/CatalogueFile.h"
+#include "fakes/FakeServices.h"
 #include "launch/FakeWinePrefix.h"
+#include "launch/IniEditorSettingsWriter.h"
+#include "launch/ui/ProjectLauncher.h"
+#include "search/FoundProjectAdder.h"
+#include "search/ItemsFoundProjectTarget.h"
+#include "search/ProjectTitle.h"
+#include "search/SearchWalk.h"
 
 using namespace velmora;
 
@@ -167,6 +175,85 @@ TEST_F(LinuxShellServiceTest, NothingToStartIsRefused) {
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/opener.txt")));
+}
+
+// Folders whose names CP932 holds only in a one-way form (夢〜物語 is stored with the bytes of
+// 夢～物語) are found among their siblings, in DOS form and in POSIX form.
+TEST_F(LinuxShellServiceTest, FindsFoldersStoredInTheirOneWayForm) {
+    const std::string program = prefix.DriveC() + "/Games/夢〜物語/RPG_RT.exe";
+    WriteFile(program, "MZ");
+    const std::string stored = "\x96\xb2\x81\x60\x95\xa8\x8c\xea"; // the bytes of 夢～物語
+    for (const std::string file : {"C:\\Games\\" + stored + "\\RPG_RT.exe",
+                                   prefix.DriveC() + "/Games/" + stored + "/RPG_RT.exe"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(shell->Execute(file, "", ""));
+        const std::string record = WineRecord();
+        EXPECT_NE(record.find("\narg=" + program + "\n"), std::string::npos) << record;
+    }
+}
+
+// A project in such a folder from the search to the catalogue file and back, to the runtime,
+// the folder opener and the editor's settings file.
+TEST_F(LinuxShellServiceTest, OneWayFolderFromTheSearchToTheLaunch) {
+    const std::string games = prefix.DriveC() + "/Games";
+    const std::string project = games + "/夢〜物語";
+    WriteFile(project + "/RPG_RT.lmt", "");
+    WriteFile(project + "/RPG_RT.exe", "MZ");
+    WriteFile(project + "/RPG_RT.ini", "[RPG_RT]\r\nGameTitle=\x96\xb2\r\n");
+    const std::string editorIni = prefix.DriveC() + "/Tool/RPG2000/RPG2000.ini";
+    WriteFile(prefix.DriveC() + "/Tool/RPG2000/RPG2000.exe", "MZ");
+    WriteFile(editorIni, "[RPG2000]\r\nOther=kept\r\n");
+
+    FolderTree tree;
+    Folder* folder = AddFolder(tree, nullptr, "RPG");
+    ItemsFoundProjectTarget target(*folder->Items());
+    FoundProjectAdder adder(target, true);
+    SearchWalk walk;
+    walk.onFound = [&](const FoundProject& found) {
+        adder.AddFoundProject(found.path, ReadProjectTitle(found.hostPath));
+    };
+    ASSERT_EQ(walk.Run(games), SearchEnd::Completed);
+    ASSERT_EQ(folder->Items()->Count, 1);
+    const std::string stored = games + "/\x96\xb2\x81\x60\x95\xa8\x8c\xea/";
+    EXPECT_EQ(folder->Items()->GetItem(0)->GetField(0), stored);
+    EXPECT_EQ(folder->Items()->GetItem(0)->GetField(1), "\x96\xb2");
+
+    std::optional<std::string> bytes = CatalogueToBytes(tree);
+    ASSERT_TRUE(bytes);
+    FolderTree reread;
+    ASSERT_EQ(ReadCatalogueBytes(*bytes, reread).status, CatalogueReadStatus::Read);
+    const std::string path = reread.First()->Items()->GetItem(0)->GetField(0);
+    EXPECT_EQ(path, stored);
+
+    FakeServices fakes(QString::fromStdString(prefix.Root()));
+    fakes.services.wine = wine;
+    fakes.services.shell = std::move(shell);
+    fakes.registry->values["Software\\ASCII\\RPG2000\\ApplicationPath"] = {
+        RegistryValue::Status::Text, "C:\\Tool\\RPG2000\\"};
+    IniEditorSettingsWriter editorSettings;
+    ProjectLauncher launcher(
+        fakes.services, [] { return LaunchSettings{}; }, editorSettings);
+    const LaunchTarget focused{true, true, path};
+
+    launcher.GameStart(focused);
+    std::string record = WineRecord();
+    EXPECT_NE(record.find("\narg=" + project + "/RPG_RT.exe\narg=GamePlay\n"), std::string::npos)
+        << record;
+    launcher.OpenProjectFolder(focused);
+    record = OpenerRecord();
+    EXPECT_NE(record.find("\narg=" + project + "\n"), std::string::npos) << record;
+    launcher.TukuruExecute(focused);
+    record = WineRecord();
+    EXPECT_NE(record.find("\narg=" + prefix.DriveC() + "/Tool/RPG2000/RPG2000.exe\n"),
+              std::string::npos)
+        << record;
+    // The editor gets the folder in the form a Windows program sees its name in.
+    QFile ini(QString::fromStdString(editorIni));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll().toStdString(),
+              "[RPG2000]\r\nOther=kept\r\nProjectBasePath=C:\\Games\\\r\n"
+              "OpenedProjectFolder=\x96\xb2\x81\x60\x95\xa8\x8c\xea\r\n");
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
 }
 
 TEST_F(LinuxShellServiceTest, WhyAStartCannotBegin) {

@@ -44,6 +44,15 @@ TEST(ReadProjectTitle, LinesOfTheTitleFile) {
         {"key split by NUL", "Game\0Title=x\r\n"s, kNoTitleText},
         {"line across reads", padding + "\r\nGameTitle=across\r\n", "across"},
         {"empty file", "", kNoTitleText},
+        // Bytes that would split the entry in the catalogue file show as 〓.
+        {"structure bytes",
+         "GameTitle=a\x1C"
+         "b\x1D"
+         "c\x1E\x95\x5C\r\n",
+         "a\x81\xAC"
+         "b\x81\xAC"
+         "c\x81\xAC\x95\x5C"},
+        {"structure byte alone", "GameTitle=\x1E\r\n", "\x81\xAC"},
     };
     for (const TitleCase& c : cases) {
         TempFolder tree;

@@ -1,20 +1,31 @@
 #include "search/SearchWalk.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "common/HostPath.h"
+#include "search/ProjectTitle.h"
+#include "support/DeepTree.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
+#include "support/TestText.h"
 
 using velmora::FoundProject;
 using velmora::SearchEnd;
 using velmora::SearchWalk;
+using velmora::testing::Cp932Text;
 using velmora::testing::TempFolder;
 
 namespace {
@@ -120,21 +131,127 @@ TEST(SearchWalk, SubFolderWithoutAccessIsSkipped) {
     EXPECT_EQ(result.found, (std::vector<std::string>{"a/", "c/"}));
 }
 
-TEST(SearchWalk, FolderLinksAreEnteredOncePerRealFolder) {
+// As find does: links below the start folder are not followed, so a link to "/" or a cycle
+// never leads the walk out of its tree or round in circles.
+TEST(SearchWalk, LinksBelowTheStartFolderAreNotFollowed) {
+    TempFolder outside;
+    outside.Project("elsewhere");
     TempFolder tree;
     tree.Project("a");
     tree.Link("a/up", "..");     // back to the start folder
     tree.Link("a/self", ".");    // a folder inside itself
     tree.Link("link_to_a", "a"); // a second way to the same folder
+    tree.Link("root", "/");      // the whole disk, and /proc through it
+    tree.Folder("cycle/one/two");
+    tree.Link("cycle/one/two/again", tree.Path("cycle"));
     tree.Project("b");
-    tree.Link("b/to_outside", tree.Path("outside")); // a link out of the walk is followed
-    tree.Project("outside");
+    tree.Link("b/to_outside", outside.Path("elsewhere"));
     tree.Link("dangling", tree.Path("nowhere"));
+    // A link in place of the marker file still marks its folder; one to a folder does not.
+    tree.File("m/marker.real");
+    std::filesystem::create_symlink("marker.real", tree.Path("m/RPG_RT.lmt"));
+    tree.Folder("n/real");
+    tree.Link("n/RPG_RT.lmt", "real");
     for (int helpers : {0, 3}) {
-        WalkResult result = Walk(tree, helpers);
-        EXPECT_EQ(result.end, SearchEnd::Completed);
-        EXPECT_EQ(result.found, (std::vector<std::string>{"a/", "b/to_outside/", "b/"})) << helpers;
+        SCOPED_TRACE(helpers);
+        SearchWalk walk;
+        walk.helperThreads = helpers;
+        std::vector<std::string> found;
+        walk.onFound = [&](const FoundProject& project) {
+            found.push_back(project.hostPath.substr(tree.Root().size() + 1));
+        };
+        EXPECT_EQ(walk.Run(tree.Root()), SearchEnd::Completed);
+        EXPECT_EQ(found, (std::vector<std::string>{"a/", "b/", "m/"}));
+        // a, b, cycle, cycle/one, cycle/one/two, m, n, n/real: nothing through a link.
+        EXPECT_EQ(walk.FoldersEntered(), 8);
+        EXPECT_EQ(walk.SkippedNames(), 0);
     }
+}
+
+TEST(SearchWalk, StartFolderMayBeALink) {
+    TempFolder tree;
+    tree.Project("real/p");
+    tree.Link("start", "real");
+    tree.Link("again", "start");
+    for (const std::string& start : {std::string("start"), std::string("again")}) {
+        SCOPED_TRACE(start);
+        SearchWalk walk;
+        std::vector<FoundProject> found;
+        walk.onFound = [&](const FoundProject& project) { found.push_back(project); };
+        EXPECT_EQ(walk.Run(tree.Path(start)), SearchEnd::Completed);
+        ASSERT_EQ(found.size(), 1u);
+        // The paths keep the folder the user chose.
+        EXPECT_EQ(found[0].hostPath, tree.Path(start + "/p/"));
+        EXPECT_EQ(found[0].path, tree.Path(start + "/p/"));
+    }
+}
+
+TEST(SearchWalk, KernelFileSystemsAreNeverEntered) {
+    for (const char* start : {"/proc", "/proc/self", "/sys", "/sys/fs", "/dev", "/dev/pts"}) {
+        SCOPED_TRACE(start);
+        SearchWalk walk;
+        int found = 0;
+        walk.onFound = [&](const FoundProject&) { ++found; };
+        EXPECT_EQ(walk.Run(start), SearchEnd::StartFolderUnusable);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(walk.FoldersEntered(), 0);
+    }
+}
+
+// Below the start folder: /proc, /sys and /dev bound into the tree, in a mount namespace of a
+// child process of our own so that nothing outside it changes.
+TEST(SearchWalk, KernelFileSystemsBelowTheStartFolderAreNeverEntered) {
+    TempFolder tree;
+    tree.Project("a/p");
+    for (const char* name : {"proc", "sys", "dev"}) {
+        tree.Folder(std::string("a/") + name);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        auto write = [](const char* file, const std::string& text) {
+            int fd = open(file, O_WRONLY | O_CLOEXEC);
+            bool ok = fd >= 0 &&
+                      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) {
+                close(fd);
+            }
+            return ok;
+        };
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !write("/proc/self/setgroups", "deny") ||
+            !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            _exit(77);
+        }
+        for (const char* name : {"proc", "sys", "dev"}) {
+            const std::string target = tree.Path(std::string("a/") + name);
+            if (mount((std::string("/") + name).c_str(), target.c_str(), nullptr, MS_BIND | MS_REC,
+                      nullptr) != 0) {
+                _exit(77);
+            }
+        }
+        SearchWalk walk;
+        std::vector<std::string> found;
+        walk.onFound = [&](const FoundProject& project) { found.push_back(project.hostPath); };
+        const bool ok = walk.Run(tree.Root()) == SearchEnd::Completed &&
+                        found == std::vector<std::string>{tree.Path("a/p/")} &&
+                        walk.FoldersEntered() == 2;
+        if (!ok) {
+            fprintf(stderr, "found %zu projects, entered %d folders\n", found.size(),
+                    walk.FoldersEntered());
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "this system gives no user and mount namespace to bind them into";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SearchWalk, NamesTheCodePageCannotHoldAreSkippedAndCounted) {
@@ -151,6 +268,80 @@ TEST(SearchWalk, NamesTheCodePageCannotHoldAreSkippedAndCounted) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].hostPath, tree.Path("\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0/"));
     EXPECT_EQ(found[0].path, tree.Root() + "/\x83\x51\x81\x5b\x83\x80/"); // CP932 ゲーム
+}
+
+// Bytes that would break the entry holding the path: the catalogue file's separators, and line
+// ends, which would split the entry's line on the clipboard.
+TEST(SearchWalk, NamesWithBytesOfTheCatalogueStructureAreSkippedAndCounted) {
+    TempFolder tree;
+    for (const char* name : {"a\x1C"
+                             "b",
+                             "a\x1D", "\x1E", "line\nend", "car\rriage"}) {
+        tree.Project(std::string(name) + "/below");
+    }
+    tree.Project("tab\tand\x0B"); // other control bytes are stored as they are
+    SearchWalk walk;
+    std::vector<std::string> found;
+    walk.onFound = [&](const FoundProject& project) { found.push_back(project.path); };
+    ASSERT_EQ(walk.Run(tree.Root()), SearchEnd::Completed);
+    EXPECT_EQ(found, std::vector<std::string>{tree.Path("tab\tand\x0B/")});
+    EXPECT_EQ(walk.SkippedNames(), 5);
+    // A start folder with such a name is not searched at all, and said so.
+    SearchWalk fromThere;
+    EXPECT_EQ(fromThere.Run(tree.Path("line\nend")), SearchEnd::StartFolderUnusable);
+    EXPECT_EQ(fromThere.SkippedNames(), 1);
+}
+
+// A name that CP932 holds only in its one-way form is stored in that form when the stored path
+// finds this folder again; ¥ and ‾ would turn into ASCII, and a name whose bytes another entry
+// of the folder has would find that entry.
+TEST(SearchWalk, OneWayNamesAreStoredWhenTheyLeadBack) {
+    struct Case {
+        std::string host;
+        std::optional<std::string> stored;
+    };
+    const Case cases[] = {
+        {"x\u301Cy", "x\x81\x60y"}, {"x\u2014y", "x\x81\x5Cy"}, {"x\u2016y", "x\x81\x61y"},
+        {"x\u2212y", "x\x81\x7Cy"}, {"x\u00A2y", "x\x81\x91y"}, {"x\u00A3y", "x\x81\x92y"},
+        {"x\u00ACy", "x\x81\xCAy"}, {"x\u00A5y", std::nullopt}, {"x\u203Ey", std::nullopt},
+    };
+    TempFolder tree;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        tree.Project(c.host);
+        if (c.stored) {
+            expected.push_back(tree.Root() + "/" + *c.stored + "/");
+        }
+    }
+    // Collisions: the plain decoding of the bytes is there as a folder, or as a file.
+    tree.Project("夢〜");
+    tree.Project("夢～");
+    tree.Project("旅〜");
+    tree.File("旅～");
+    SearchWalk walk;
+    std::vector<FoundProject> found;
+    walk.onFound = [&](const FoundProject& project) { found.push_back(project); };
+    ASSERT_EQ(walk.Run(tree.Root()), SearchEnd::Completed);
+    expected.push_back(tree.Root() + "/" + Cp932Text("夢～") + "/");
+    std::vector<std::string> paths;
+    for (const FoundProject& project : found) {
+        paths.push_back(project.path);
+        // Every stored path finds the folder it was found in.
+        EXPECT_EQ(velmora::hostpath::HostPathOf(project.path), project.hostPath);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(walk.SkippedNames(), 4); // ¥, ‾, 夢〜, 旅〜
+
+    // A start folder of such a name is searched under that form too.
+    SearchWalk fromThere;
+    std::vector<FoundProject> inside;
+    fromThere.onFound = [&](const FoundProject& project) { inside.push_back(project); };
+    ASSERT_EQ(fromThere.Run(tree.Path("x\u301Cy")), SearchEnd::Completed);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].path, tree.Root() + "/x\x81\x60y/");
+    EXPECT_EQ(fromThere.Run(tree.Path("夢〜")), SearchEnd::StartFolderUnusable);
 }
 
 TEST(SearchWalk, StartFolderForms) {
@@ -176,12 +367,16 @@ TEST(SearchWalk, StartFolderForms) {
     SearchWalk walk;
     EXPECT_EQ(walk.HostStartFolder("C:\\Games"), std::nullopt);
     EXPECT_EQ(walk.HostStartFolder(""), std::nullopt);
+    // The mapping gives a host path, which is taken as it is (ゲーム in UTF-8 here).
     walk.resolveDosPath = [&](const std::string& dos) {
-        return dos == "C:\\Games" ? tree.Root() : std::string();
+        return dos == "C:\\Games" ? tree.Root() + "/\xe3\x82\xb2" : std::string();
     };
-    EXPECT_EQ(walk.HostStartFolder("C:\\Games"), tree.Root());
+    EXPECT_EQ(walk.HostStartFolder("C:\\Games"), tree.Root() + "/\xe3\x82\xb2");
     EXPECT_EQ(walk.HostStartFolder("D:\\Other"), std::nullopt);
     EXPECT_EQ(walk.HostStartFolder("/home/\x83\x51"), "/home/\xe3\x82\xb2");
+    // A stored text finds its folder as the launch commands do.
+    tree.Folder("\u301C");
+    EXPECT_EQ(walk.HostStartFolder(tree.Root() + "/\x81\x60"), tree.Path("\u301C"));
 }
 
 // A tree with one project in each of `count` folders.
@@ -253,6 +448,128 @@ TEST(SearchWalk, TerminateRequestedBeforeTheFirstFolderFindsNothing) {
     walk.RequestTerminate();
     EXPECT_EQ(walk.Run(tree.Root()), SearchEnd::Terminated);
     EXPECT_EQ(found, 0);
+}
+
+// Lowers the soft limit of open files for a test's span, as a desktop's 1024 is lowered to
+// something a small tree can reach.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        struct rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ok_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool Ok() const { return ok_; }
+
+private:
+    struct rlimit saved_ {};
+    bool ok_ = false;
+};
+
+// Many folders listed ahead, each holding sub-folders still to be walked: more than the
+// limit allows open at once.
+TEST(SearchWalk, ManyFoldersUnderALowLimitOfOpenFiles) {
+    TempFolder tree;
+    constexpr int kProjects = 120;
+    for (int i = 0; i < kProjects; ++i) {
+        const std::string project = "p" + std::to_string(100 + i);
+        tree.Project(project);
+        for (int sub = 0; sub < 13; ++sub) {
+            tree.Folder(project + "/s" + std::to_string(10 + sub));
+        }
+    }
+    OpenFileLimit limit(64);
+    ASSERT_TRUE(limit.Ok());
+    for (int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        WalkResult result = Walk(tree, helpers);
+        EXPECT_EQ(result.end, SearchEnd::Completed);
+        EXPECT_EQ(result.found.size(), static_cast<size_t>(kProjects));
+    }
+    SearchWalk walk;
+    walk.Run(tree.Root());
+    EXPECT_EQ(walk.FoldersEntered(), kProjects * 14);
+    EXPECT_EQ(walk.FoldersNotSearched(), 0);
+}
+
+// A comb: a spine of folders, each with a project beside the next spine folder, which is
+// walked first, so every spine folder still has a sub-folder to open while everything below
+// it is walked. The deepest paths are far beyond what the system takes in one call, and the
+// title file is read there too.
+TEST(SearchWalk, DeepTreeUnderALowLimitOfOpenFiles) {
+    TempFolder tree;
+    constexpr int kDepth = 600;
+    velmora::testing::DeepTree spine(tree.Root(), "a-spine-folder-name", kDepth);
+    spine.AtEveryLevel([](int fd, int) {
+        mkdirat(fd, "tooth", 0755);
+        int tooth = openat(fd, "tooth", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const char* name : {"RPG_RT.lmt", "RPG_RT.ini"}) {
+            int file = openat(tooth, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (std::string(name) == "RPG_RT.ini") {
+                ASSERT_EQ(write(file, "GameTitle=T\r\n", 13), 13);
+            }
+            close(file);
+        }
+        close(tooth);
+    });
+    ASSERT_GT(spine.Deepest().size(), 2u * PATH_MAX);
+    OpenFileLimit limit(64);
+    ASSERT_TRUE(limit.Ok());
+    for (int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        SearchWalk walk;
+        walk.helperThreads = helpers;
+        std::vector<std::string> found;
+        int titled = 0;
+        walk.onFound = [&](const FoundProject& project) {
+            found.push_back(project.hostPath);
+            titled += velmora::ReadProjectTitle(project.hostPath) == "T" ? 1 : 0;
+        };
+        EXPECT_EQ(walk.Run(tree.Root()), SearchEnd::Completed);
+        ASSERT_EQ(found.size(), static_cast<size_t>(kDepth));
+        EXPECT_EQ(found.front(), spine.Deepest() + "tooth/"); // the deepest is found first
+        EXPECT_EQ(found.back(), spine.Level(1) + "tooth/");
+        EXPECT_EQ(titled, kDepth);
+        EXPECT_EQ(walk.FoldersNotSearched(), 0);
+    }
+}
+
+// When descriptors run out all the same (something else holds them), a folder is not taken
+// for one without access: it is tried again, and at the end the walk says how many it could
+// not search.
+TEST(SearchWalk, FoldersThatCouldNotBeOpenedForWantOfDescriptorsAreCounted) {
+    TempFolder tree;
+    tree.Project("");
+    ManyProjects(tree, 3);
+    for (int helpers : {0, 2}) {
+        SCOPED_TRACE(helpers);
+        SearchWalk walk;
+        walk.helperThreads = helpers;
+        std::vector<std::string> found;
+        walk.onFound = [&](const FoundProject& project) { found.push_back(project.hostPath); };
+        SearchEnd end;
+        {
+            OpenFileLimit limit(32);
+            ASSERT_TRUE(limit.Ok());
+            std::vector<int> held;
+            for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+                held.push_back(fd);
+            }
+            ASSERT_FALSE(held.empty());
+            close(held.back()); // room for the start folder alone
+            held.pop_back();
+            end = walk.Run(tree.Root());
+            for (int fd : held) {
+                close(fd);
+            }
+        }
+        EXPECT_EQ(end, SearchEnd::Completed);
+        EXPECT_EQ(found, std::vector<std::string>{tree.Root() + "/"});
+        EXPECT_EQ(walk.FoldersNotSearched(), 3);
+        EXPECT_EQ(walk.SkippedNames(), 0);
+    }
 }
 
 } // namespace

@@ -15,10 +15,13 @@
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "catalogue/TCustomItems.h"
 #include "catalogue/ui/ProjectListController.h"
@@ -162,6 +165,20 @@ TEST_F(SearchDlgTest, FindsProjectsAndClosesByItself) {
               (std::vector<std::string>{tree.Path("a/"), tree.Path("b/"), tree.Root() + "/"}));
     EXPECT_EQ(target.items.GetItem(0)->GetField(1), "A");
     EXPECT_EQ(target.items.GetItem(2)->GetField(1), "Top");
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+// A Wine prefix's dosdevices/z: leads to "/", and through it to /proc: the search stays in
+// its tree and finds each project once, under the path of the tree.
+TEST_F(SearchDlgTest, LinksToTheRootAndCyclesBelowTheStartFolderAreNotFollowed) {
+    TempFolder tree;
+    tree.Project("drive_c/Games/Hero");
+    tree.Folder("dosdevices");
+    tree.Link("dosdevices/c:", "../drive_c");
+    tree.Link("dosdevices/z:", "/");
+    tree.Link("drive_c/Games/Hero/loop", tree.Path("drive_c"));
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("drive_c/Games/Hero/")});
     EXPECT_TRUE(fakes.dialogs->messages.empty());
 }
 
@@ -328,6 +345,39 @@ TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {
     EXPECT_EQ(message.caption, QStringLiteral("RPGSearch"));
     EXPECT_EQ(message.icon, MessageIcon::Information);
     EXPECT_TRUE(message.text.contains(QStringLiteral("2個"))) << message.text.toStdString();
+}
+
+// Folders the walk could not open for want of descriptors are no folders without access: the
+// user is told, since another search may find what is in them.
+TEST_F(SearchDlgTest, FoldersNotSearchedForWantOfDescriptorsAreToldAtTheEnd) {
+    TempFolder tree;
+    tree.Project("a");
+    tree.Project("b");
+    dlg.show(); // everything the dialog needs to show is loaded before the descriptors run out
+    QApplication::processEvents();
+    dlg.hide();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> held;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+        held.push_back(fd);
+    }
+    ASSERT_FALSE(held.empty());
+    close(held.back()); // room for the start folder alone
+    held.pop_back();
+    dlg.RunSearch(target, tree.Root(), false);
+    for (int fd : held) {
+        close(fd);
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(target.items.Count, 0);
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("RPGSearch"));
+    EXPECT_TRUE(fakes.dialogs->messages[0].text.contains(QStringLiteral("2個のフォルダを検索でき")))
+        << fakes.dialogs->messages[0].text.toStdString();
 }
 
 TEST_F(SearchDlgTest, NoDuplicatesSkipsListedFolders) {
@@ -524,6 +574,34 @@ TEST_F(SearchFormTest, StartFolderTextIsNeverMangled) {
     ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
     EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(options.Fpath, "/odd\x81");
+}
+
+// A folder picked in the browser may bear a name that CP932 holds only in its one-way form;
+// it is kept in that form when the form leads back to it, as the search stores such names.
+TEST_F(SearchFormTest, StartFolderWithAOneWayNameIsKeptWhenItLeadsBack) {
+    TempFolder tree;
+    tree.Folder("夢〜物語");
+    tree.Folder("旅〜");
+    tree.Folder("旅～");
+    SearchOptions options{"/old", true, false};
+    EXPECT_EQ(Edit(options,
+                   [&](TSearchForm& form) {
+                       form.Ed_FindStartFolder->setText(
+                           QString::fromStdString(tree.Path("夢〜物語")));
+                       form.Bt_Ok->click();
+                   }),
+              1);
+    EXPECT_EQ(options.Fpath, tree.Root() + "/\x96\xb2\x81\x60\x95\xa8\x8c\xea");
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+    // Its bytes would name the other folder: refused as a text that cannot be stored.
+    EXPECT_EQ(Edit(options,
+                   [&](TSearchForm& form) {
+                       form.Ed_FindStartFolder->setText(QString::fromStdString(tree.Path("旅〜")));
+                       form.Bt_Ok->click();
+                       form.Bt_Cancel->click();
+                   }),
+              0);
+    EXPECT_EQ(fakes.dialogs->messages.size(), 1u);
 }
 
 // --- the menu command and dropped folders ---

@@ -76,6 +76,9 @@ const std::string kFirstStartFile = "[B_Setting]\r\n"
                                     "[Wine]\r\n"
                                     "Command=wine\r\n"
                                     "Locale=ja_JP.UTF-8\r\n"
+                                    "Prefix=\r\n"
+                                    "Runtime=0\r\n"
+                                    "NativeCommand=easyrpg-player\r\n"
                                     "\r\n"
                                     "[Position]\r\n"
                                     "disx=120\r\n"
@@ -149,6 +152,9 @@ TEST(SettingsFile, FirstStartDefaults) {
     EXPECT_EQ(t.Kem.SorPath, "");
     EXPECT_EQ(param.Wine.Command, "wine");
     EXPECT_EQ(param.Wine.Locale, "ja_JP.UTF-8");
+    EXPECT_EQ(param.Wine.Prefix, "");
+    EXPECT_EQ(param.Wine.Runtime, RuntimeWine);
+    EXPECT_EQ(param.Wine.NativeCommand, "easyrpg-player");
 }
 
 TEST(SettingsFile, FirstCloseWritesEveryKeyInOrder) {
@@ -189,7 +195,8 @@ TEST(SettingsFile, EveryMemberSurvivesASaveAndALoad) {
         param.ToolBar.Apl.Btn[i] = {"/usr/bin/tool" + std::to_string(i), i % 2 == 0};
     }
     param.RpgSearch = {"/home/me/\x83\x51\x81\x5b\x83\x80/", false, true}; // ゲーム
-    param.Wine = {"/usr/local/bin/wine64", ""};
+    param.Wine = {"/usr/local/bin/wine64", "", "/home/me/.wine-\x83\x51\x81\x5b\x83\x80",
+                  RuntimeNative, "/opt/player/bin/player"};
 
     IniFile ini = IniFile::FromContent("Velmora.ini", "");
     SaveSettings(param, ini);
@@ -246,6 +253,8 @@ TEST(SettingsFile, ForeignContentSurvivesACloseByteForByte) {
     file = Replaced(file, "[ToolBar]\r\nNml=1\r\nApl=0\r\nKem=0\r\n",
                     "[ToolBar]\nNml=1\nApl=0\n# companion bar\nKEM=0\n");
     file = Replaced(file, "\r\n[Wine]", "\r\n[Extra Tool]\r\nkey = kept value \r\n\r\n[Wine]");
+    // A key of a later version in the program's own section, among the known ones.
+    file = Replaced(file, "Prefix=\r\n", "Prefix=\r\nDebugChannels=-all\r\n");
     file.resize(file.size() - 2); // no final line end
 
     IniFile atStart = IniFile::FromContent("Velmora.ini", file);

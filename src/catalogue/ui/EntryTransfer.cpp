@@ -39,6 +39,15 @@ bool EntryTransfer::CopySelectedEntries(const QString& caption) {
     for (int row : selected) {
         entries.push_back(rows_.EntryAt(row));
     }
+    if (!CanTransferEntries(entries)) {
+        // A line end inside a field would paste back as other entries; with Cut the originals
+        // would be gone. Such fields come only from catalogues written before they were checked.
+        dialogs_.ShowMessage(owner_,
+                             QStringLiteral("改行などクリップボードで運べない文字を含むアイテムが"
+                                            "選ばれているため、コピーしませんでした。"),
+                             caption, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
     std::string plain = BuildPlainTextBlock(entries);
     std::string itemData = BuildItemDataBlock(entries);
     // The desktop's text is Unicode; the NUL that ends a Windows text block has no place in it.
@@ -80,6 +89,16 @@ void EntryTransfer::ListView_Paste() {
     }
     std::vector<PastedEntry> pasted =
         ParseItemDataBlock(std::string_view(block->constData(), block->size()));
+    if (!CanTransferEntries(pasted)) {
+        // Bytes of the catalogue file's structure would split or shift entries at the next
+        // start. Taking the rest would paste a block that is evidently damaged only in part.
+        dialogs_.ShowMessage(owner_,
+                             QStringLiteral("クリップボードのアイテムに保存できない文字が含まれて"
+                                            "いるため、貼り付けませんでした。"),
+                             QStringLiteral("ListView_Paste()"), MessageIcon::Warning,
+                             MessageButtons::Ok);
+        return;
+    }
     // All of them at once, in clipboard order (empty when there is no folder to paste into).
     std::vector<TCustomItem*> entries = rows_.InsertListEntries(static_cast<int>(pasted.size()));
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "catalogue/CatalogueFile.h"
+#include "common/CodePage.h"
 #include "common/ui/QtText.h"
 
 namespace velmora {
@@ -121,7 +122,10 @@ void FolderEditing::TreeView_Edited(Folder* folder, const QString& name) {
         return;
     }
     QString refusal;
-    std::optional<std::string> stored = FromQString(name);
+    // A folder's name is only shown, never looked up on disk: a character that a Japanese input
+    // method on Linux types where CP932 has its twin (〜 for ～) is stored as that twin, as a
+    // catalogue made on Windows holds it, rather than refused.
+    std::optional<std::string> stored = codepage::HostNameToCp932(name.toStdString());
     if (name.isEmpty()) {
         refusal = QStringLiteral("名前を入力して下さい。\n") + QStringLiteral("\n");
     } else if (!stored || !CanStoreFolderName(*stored)) {

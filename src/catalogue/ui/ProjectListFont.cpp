@@ -4,10 +4,9 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "common/ui/JapaneseFont.h"
-#include "common/ui/QtText.h"
 #include "settings/ColourValue.h"
 #include "settings/ui/QtColour.h"
+#include "settings/ui/QtFont.h"
 
 namespace velmora {
 
@@ -24,7 +23,7 @@ void ProjectListFont::Set(const ListFontValue& font) {
 }
 
 void ProjectListFont::Apply() {
-    list_.setFont(JapaneseFont(ToQString(value_.Name), value_.Size > 0 ? value_.Size : 9));
+    list_.setFont(ToQFont(value_));
     QPalette palette = list_.palette();
     palette.setColor(QPalette::Text, ToQColor(value_.Color, QApplication::palette(&list_)));
     list_.setPalette(palette);

@@ -1,7 +1,7 @@
 #pragma once
 // The project list's own font as the settings see it: name (CP932, kept as stored), colour
-// (a stored colour number, system colours included) and size in points. Setting it changes
-// the list's font and text colour at once.
+// (a stored colour number, system colours included), size in points, style and pitch. Setting
+// it changes the list's font and text colour at once.
 #include "settings/ListFontBinding.h"
 
 class QTableView;

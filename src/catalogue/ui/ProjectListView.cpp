@@ -13,12 +13,14 @@
 #include "catalogue/ui/ProjectListModel.h"
 #include "common/ui/QtText.h"
 #include "platform/DialogService.h"
+#include "settings/ColourValue.h"
 #include "settings/ui/QtColour.h"
 
 namespace velmora {
 
 ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidget* parent)
-    : QTableView(parent), tree_(tree), dialogs_(dialogs) {
+    : QTableView(parent), tree_(tree), dialogs_(dialogs),
+      backgroundColour_(colour::SystemWindowColour) {
     setObjectName(QStringLiteral("ProjectList"));
     model_ = new ProjectListModel(tree_, this);
     setModel(model_);
@@ -300,6 +302,15 @@ void ProjectListView::ApplyListSettings(const stSettingParam& s) {
                                      : QApplication::palette(this).color(QPalette::Base);
     shown.setColor(QPalette::Base, background);
     setPalette(shown);
+    backgroundColour_ = s.UseBGColor ? s.BGColor : colour::SystemWindowColour;
+}
+
+void ProjectListView::RefreshListSettings(stSettingParam& s) const {
+    s.RowSelect = selectionBehavior() == QAbstractItemView::SelectRows;
+    s.GridLine = showGrid();
+    s.HotTrack = hotTrack_->Enabled();
+    s.UseBGColor = backgroundColour_ != colour::SystemWindowColour;
+    s.BGColor = s.UseBGColor ? backgroundColour_ : colour::NoCustomColour;
 }
 
 } // namespace velmora

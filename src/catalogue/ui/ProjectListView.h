@@ -77,6 +77,10 @@ public:
     LaunchTarget CurrentLaunchTarget() const;
     // Row selection, grid lines, hot tracking and background colour from the settings.
     void ApplyListSettings(const stSettingParam& setting);
+    // The same four as the list shows them now, into the settings: "bgcolor" is whether the
+    // background is other than the system window colour, "BGColor" that colour, or
+    // NoCustomColour while it is the system window colour.
+    void RefreshListSettings(stSettingParam& setting) const;
 
 signals:
     // A mouse click in the list (ProjectListClick) and a double click (ProjectListDblClick).
@@ -113,6 +117,7 @@ private:
     int clickedRow_ = -1;
     int titleWidth_ = 150;
     bool fitting_ = false;
+    int32_t backgroundColour_; // the stored number of the colour shown
 };
 
 } // namespace velmora

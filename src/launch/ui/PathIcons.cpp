@@ -14,7 +14,7 @@ QIcon PathIcons::IconOf(const std::string& path) const {
     QFileInfo file;
     if (std::optional<std::string> host =
             path.empty() ? std::nullopt : HostPathOf(path, wine_.get())) {
-        file = QFileInfo(ResolveLetterCase(QString::fromStdString(*host)));
+        file = QFileInfo(QString::fromStdString(*host));
     }
     QIcon icon;
     if (file.filePath().isEmpty() || !file.exists()) {

@@ -9,6 +9,8 @@
 #include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
+#include "platform/HostPaths.h"
+#include "settings/VelmoraParam.h"
 
 namespace velmora {
 namespace {
@@ -17,8 +19,8 @@ const char* const kOpenFolderCaption = "プロジェクトのフォルダを開�
 const char* const kGameStartCaption = "ゲーム実行";
 const char* const kTestPlayCaption = "テストプレー";
 
-QString StartFailureText(const std::string& program, const std::string& folder, bool windowsProgram,
-                         const StartResult& result) {
+QString StartFailureText(const std::string& program, const std::string& folder,
+                         ProjectLauncher::StartKind kind, const StartResult& result) {
     using Status = StartResult::Status;
     switch (result.status) {
     case Status::Started:
@@ -30,7 +32,13 @@ QString StartFailureText(const std::string& program, const std::string& folder, 
                               "移動または削除されたか、そのドライブがありません。")
             .arg(ToQString(folder));
     case Status::CommandMissing:
-        return (windowsProgram
+        if (kind == ProjectLauncher::StartKind::NativeRuntime) {
+            return QStringLiteral("ゲームを実行するプログラム「%1」が見つかりません。\n"
+                                  "環境設定の「Wine・実行環境」で、インストールしたインタープリタ"
+                                  "のコマンドを確かめてください。")
+                .arg(ToQString(program));
+        }
+        return (kind == ProjectLauncher::StartKind::WindowsProgram
                     ? QStringLiteral("Windows のプログラムを起動するコマンド %1 が"
                                      "見つかりません。\nWine がインストールされているか、"
                                      "Velmora.ini の [Wine] の Command を確かめてください。")
@@ -74,7 +82,7 @@ void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     }
     // Only ever a folder: an entry that names a file opens the folder holding it.
     const StartTarget folder{kOpenFolderCaption, target.focusedCaption, target.focusedCaption,
-                             false};
+                             StartKind::Folder};
     ReportStart(folder, services_.shell->OpenFolder(target.focusedCaption, EarlyEndReport(folder)));
 }
 
@@ -82,20 +90,30 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     if (!target.hasFocus) {
         return;
     }
+    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+        StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
+        return;
+    }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
-    StartAndReport({kGameStartCaption, start.program, target.focusedCaption, true},
-                   start.parameters);
+    StartAndReport(
+        {kGameStartCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
+        start.parameters);
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     if (!target.hasFocus) {
         return;
     }
+    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+        StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
+        return;
+    }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
-    StartAndReport({kTestPlayCaption, start.program, target.focusedCaption, true},
-                   start.parameters);
+    StartAndReport(
+        {kTestPlayCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
+        start.parameters);
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
@@ -148,9 +166,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
     }
 
     const std::string settingsFile = editor.SettingsFilePath();
-    auto hostSettingsFile = pathtext::IsDosForm(settingsFile)
-                                ? services_.wine->HostPathOf(settingsFile)
-                                : codepage::Cp932ToUtf8(settingsFile);
+    auto hostSettingsFile = HostPathOf(settingsFile, services_.wine.get());
     if (!hostSettingsFile) {
         ShowError(settingsFile +
                   Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
@@ -165,7 +181,38 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    StartAndReport({"RPGツクールで編集", editor.ProgramPath(), editor.folder, true}, {});
+    StartAndReport(
+        {"RPGツクールで編集", editor.ProgramPath(), editor.folder, StartKind::WindowsProgram}, {});
+}
+
+void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
+                                         launchcommands::RuntimeMode mode,
+                                         const LaunchSettings& settings) {
+    const StartTarget start{mode == launchcommands::RuntimeMode::GamePlay ? kGameStartCaption
+                                                                          : kTestPlayCaption,
+                            settings.nativeCommand.empty() ? std::string(kDefaultNativeCommand)
+                                                           : settings.nativeCommand,
+                            target.focusedCaption, StartKind::NativeRuntime};
+    // The interpreter runs on the desktop itself: it needs the folder as the host names it,
+    // in the letter case it has there.
+    std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
+    std::optional<std::string> program = codepage::Cp932ToUtf8(start.program);
+    if (!folder || !program) {
+        ReportStart(start, {pathtext::IsDosForm(target.focusedCaption)
+                                ? StartResult::Status::FolderMissing
+                                : StartResult::Status::Unconvertible,
+                            {}});
+        return;
+    }
+    QString host = QString::fromStdString(*folder);
+    while (host.size() > 1 && host.endsWith(QLatin1Char('/'))) {
+        host.chop(1);
+    }
+    const std::string hostFolder = host.toStdString();
+    ReportStart(start, services_.shell->StartProgram(*program,
+                                                     launchcommands::NativeRuntimeArguments(
+                                                         hostFolder, mode, settings.startSize),
+                                                     hostFolder, EarlyEndReport(start)));
 }
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
@@ -178,7 +225,7 @@ void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& 
         return;
     }
     services_.dialogs->ShowMessage(
-        owner_, StartFailureText(target.program, target.folder, target.windowsProgram, result),
+        owner_, StartFailureText(target.program, target.folder, target.kind, result),
         QString::fromUtf8(target.caption), MessageIcon::Error, MessageButtons::Ok);
 }
 
@@ -187,14 +234,15 @@ EarlyEndHandler ProjectLauncher::EarlyEndReport(const StartTarget& target) {
     std::weak_ptr<int> alive = alive_;
     DialogService* dialogs = services_.dialogs.get();
     QPointer<QWidget> owner = owner_;
-    return [alive, dialogs, owner, caption = QString::fromUtf8(target.caption),
-            program = target.program, folder = !target.windowsProgram](const EarlyEnd& end) {
-        if (alive.expired()) {
-            return;
-        }
-        dialogs->ShowMessage(owner.data(), EarlyEndText(program, folder, end), caption,
-                             MessageIcon::Error, MessageButtons::Ok);
-    };
+    return
+        [alive, dialogs, owner, caption = QString::fromUtf8(target.caption),
+         program = target.program, folder = target.kind == StartKind::Folder](const EarlyEnd& end) {
+            if (alive.expired()) {
+                return;
+            }
+            dialogs->ShowMessage(owner.data(), EarlyEndText(program, folder, end), caption,
+                                 MessageIcon::Error, MessageButtons::Ok);
+        };
 }
 
 void ProjectLauncher::ShowError(const std::string& cp932Text) {

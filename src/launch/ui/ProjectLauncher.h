@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
+#include "launch/LaunchCommands.h"
 #include "launch/LaunchTarget.h"
 #include "platform/Services.h"
 
@@ -21,6 +22,9 @@ struct LaunchSettings {
     int startSize = 0;
     bool useTrial = false;
     std::string trialPath; // CP932
+    // Games and test plays with an interpreter of the desktop instead of RPG_RT.exe.
+    bool nativeRuntime = false;
+    std::string nativeCommand; // CP932; empty for the default
 };
 
 class ProjectLauncher {
@@ -35,6 +39,10 @@ public:
     void TestPlay(const LaunchTarget& target);
     void TukuruExecute(const LaunchTarget& target);
 
+    // What a start opens, for its reports: a folder in the file browser, a Windows program
+    // through Wine, or an interpreter of the games installed on the desktop.
+    enum class StartKind { Folder, WindowsProgram, NativeRuntime };
+
 private:
     void ShowError(const std::string& cp932Text);
     // What a start is, for its reports: the command's caption, the program (or folder) and the
@@ -43,11 +51,15 @@ private:
         const char* caption; // UTF-8
         std::string program;
         std::string folder;
-        bool windowsProgram;
+        StartKind kind;
     };
     EarlyEndHandler EarlyEndReport(const StartTarget& target);
     void ReportStart(const StartTarget& target, const StartResult& result);
     void StartAndReport(const StartTarget& target, const std::string& parameters);
+    // The game or test play with the native interpreter: given the project's host folder
+    // (--project-path) and started in it, so the project needs no RPG_RT.exe.
+    void StartNativeRuntime(const LaunchTarget& target, launchcommands::RuntimeMode mode,
+                            const LaunchSettings& settings);
 
     Services& services_;
     std::function<LaunchSettings()> settings_;

@@ -216,7 +216,7 @@ std::string ToolBars::FindCompanionProgram(CompanionTool tool) const {
     }
     // Windows finds "PONDREL.EXE" when asked for "pondrel.exe"; Linux starts only the file
     // that is there, so the button keeps the name the file has on disk.
-    const QFileInfo file(ResolveLetterCase(QString::fromStdString(*host)));
+    const QFileInfo file(QString::fromStdString(*host));
     if (!file.isFile()) {
         return {};
     }
@@ -283,10 +283,9 @@ bool ToolBars::HandOff(const std::string& projectFolder) {
         toolbartargets::FileInFolder(record_.Kem.PonPath, toolbartargets::kHandOffFile);
     std::optional<std::string> host = HostPathOf(iniFile, services_.wine.get());
     // A "PONDREL.INI" already there is the file the tool reads under Wine.
-    if (!host ||
-        !handOffWriter_.WriteKey(ResolveLetterCase(QString::fromStdString(*host)).toStdString(),
-                                 toolbartargets::kHandOffSection, toolbartargets::kHandOffKey,
-                                 pathtext::WithoutTrailingSeparator(folder))) {
+    if (!host || !handOffWriter_.WriteKey(*host, toolbartargets::kHandOffSection,
+                                          toolbartargets::kHandOffKey,
+                                          pathtext::WithoutTrailingSeparator(folder))) {
         ShowApplicationError(*services_.dialogs, owner_,
                              ToQString(iniFile + Cp932(" に書き込めません")));
         return false;

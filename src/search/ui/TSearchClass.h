@@ -50,9 +50,10 @@ public:
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
+    int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
     SearchEnd End() const { return end_; }
 
-    // DOS-form start folder -> POSIX-form catalogue text; set before Start.
+    // DOS-form start folder -> host path (UTF-8); set before Start.
     std::function<std::string(const std::string&)> resolveDosPath;
     // The title of a found project from its host folder, read on the worker; set before Start.
     std::function<std::string(const std::string&)> readTitle = ReadProjectTitle;

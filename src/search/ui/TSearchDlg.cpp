@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "common/CodePage.h"
@@ -129,12 +130,22 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     ++generation_;
     Search = nullptr;
     const int skipped = worker->SkippedNames();
+    const int notSearched = worker->FoldersNotSearched();
     worker.reset();
-    if (!cancelled_ && skipped > 0) {
-        dialogs_.ShowMessage(parentWidget(),
-                             QStringLiteral("名前をShift_JISで表せないフォルダが%1個あったため、"
-                                            "それらは検索しませんでした。")
-                                 .arg(skipped),
+    if (!cancelled_ && (skipped > 0 || notSearched > 0)) {
+        QStringList lines;
+        if (skipped > 0) {
+            lines << QStringLiteral("名前をShift_JISで表せないか、カタログに登録できない"
+                                    "フォルダが%1個あったため、それらは検索しませんでした。")
+                         .arg(skipped);
+        }
+        if (notSearched > 0) {
+            // Unlike a folder without access, these may be found by another search.
+            lines << QStringLiteral("開いているファイルが多すぎるなどの理由で、%1個のフォルダを"
+                                    "検索できませんでした。")
+                         .arg(notSearched);
+        }
+        dialogs_.ShowMessage(parentWidget(), lines.join(QLatin1Char('\n')),
                              QStringLiteral("RPGSearch"), MessageIcon::Information,
                              MessageButtons::Ok);
     }

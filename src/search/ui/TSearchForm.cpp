@@ -10,6 +10,7 @@
 
 #include "about/ui/ContextHelp.h"
 #include "common/CodePage.h"
+#include "common/HostPath.h"
 #include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
@@ -121,7 +122,12 @@ std::optional<std::string> TSearchForm::StartFolderText() const {
     if (text == shownFpath_) {
         return givenFpath_;
     }
-    return FromQString(text);
+    if (std::optional<std::string> typed = FromQString(text)) {
+        return typed;
+    }
+    // A folder picked in the browser may bear a name CP932 holds only in its one-way form
+    // (夢〜物語); it is kept when that form leads back to the folder, as the search stores it.
+    return hostpath::CatalogueTextOf(text.toStdString());
 }
 
 void TSearchForm::done(int result) {

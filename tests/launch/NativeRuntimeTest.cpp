@@ -1,0 +1,249 @@
+// Games and test plays with a native interpreter of the desktop: the argument vector, working
+// folder and start through the real shell service, checked with a recording stand-in; a
+// missing interpreter and the other failed starts; and the editor, which goes through Wine
+// all the same.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "fakes/FakeServices.h"
+#include "launch/FakeWinePrefix.h"
+#include "launch/IniEditorSettingsWriter.h"
+#include "launch/ui/ProjectLauncher.h"
+#include "platform/LinuxShellService.h"
+
+using namespace velmora;
+
+namespace {
+
+// Writes its working folder and arguments to <itself>.txt, one line each.
+const char* kRecorder = R"sh(#!/bin/sh
+out="$0.txt"
+{
+  printf 'pwd=%s\n' "$(pwd)"
+  for a in "$@"; do printf 'arg=%s\n' "$a"; done
+} > "$out.tmp" && mv "$out.tmp" "$out"
+)sh";
+
+void WriteFile(const std::string& path, const std::string& content, bool executable) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), static_cast<qint64>(content.size()));
+    file.close();
+    if (executable) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// What the recorder wrote, once it has; empty after the time-out.
+std::string WaitForRecord(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        QFile file(QString::fromStdString(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            std::string content = file.readAll().toStdString();
+            file.close();
+            file.remove();
+            return content;
+        }
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+class NativeRuntimeTest : public ::testing::Test {
+protected:
+    NativeRuntimeTest() : fakes(QString::fromStdString(prefix.Root())) {
+        wine = std::make_shared<WineEnvironment>(prefix.Prefix());
+        fakes.services.wine = wine;
+        // The real shell service: what the interpreter receives is what a user's would.
+        auto shell = std::make_unique<LinuxShellService>(wine);
+        linuxShell = shell.get();
+        fakes.services.shell = std::move(shell);
+        player = prefix.Root() + "/tools/player";
+        WriteFile(player, kRecorder, true);
+        settings.nativeRuntime = true;
+        settings.nativeCommand = player;
+    }
+
+    FakeWinePrefix prefix;
+    FakeServices fakes;
+    std::shared_ptr<WineEnvironment> wine;
+    LinuxShellService* linuxShell = nullptr;
+    std::string player;
+    IniEditorSettingsWriter writer;
+    LaunchSettings settings;
+    ProjectLauncher launcher{fakes.services, [this] { return settings; }, writer};
+};
+
+} // namespace
+
+TEST_F(NativeRuntimeTest, ArgumentVectorsByStartSizeAndForATestPlay) {
+    // Project folders with no RPG_RT.exe at all: the interpreter reads the project itself.
+    const std::string hero = prefix.DriveC() + "/Games/Hero";
+    const std::string japanese = prefix.DriveD() + "/ゲーム";
+    QDir().mkpath(QString::fromStdString(hero));
+    QDir().mkpath(QString::fromStdString(japanese));
+    using Command = void (ProjectLauncher::*)(const LaunchTarget&);
+    struct Case {
+        const char* name;
+        Command command;
+        int startSize;
+        std::string caption; // CP932
+        std::string folder;  // the host folder the interpreter gets
+        std::string sizeArguments;
+    };
+    const std::vector<Case> cases = {
+        {"full screen, DOS form", &ProjectLauncher::GameStart, 0, "C:\\Games\\Hero\\", hero,
+         "arg=--fullscreen\n"},
+        {"window, POSIX form", &ProjectLauncher::GameStart, 1, hero + "/", hero, "arg=--window\n"},
+        // The letter case of a catalogue made on Windows, without the final separator.
+        {"another size", &ProjectLauncher::GameStart, 2, "c:\\games\\HERO", hero, ""},
+        {"a negative size", &ProjectLauncher::GameStart, -1, "D:\\\x83\x51\x81\x5b\x83\x80\\",
+         japanese, ""},
+        {"test play", &ProjectLauncher::TestPlay, 1, "C:\\Games\\Hero\\", hero,
+         "arg=--test-play\narg=--window\n"},
+        {"test play, full screen", &ProjectLauncher::TestPlay, 0,
+         prefix.DriveD() + "/\x83\x51\x81\x5b\x83\x80", japanese,
+         "arg=--test-play\narg=--fullscreen\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.startSize = c.startSize;
+        (launcher.*c.command)({false, true, c.caption});
+        EXPECT_EQ(WaitForRecord(player + ".txt"), "pwd=" + c.folder + "\narg=--project-path\narg=" +
+                                                      c.folder + "\n" + c.sizeArguments);
+    }
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
+TEST_F(NativeRuntimeTest, InterpreterFoundInPath) {
+    const std::string hero = prefix.DriveC() + "/Games/Hero";
+    QDir().mkpath(QString::fromStdString(hero));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(prefix.Root() + "/tools:") + savedPath);
+    settings.nativeCommand = "player";
+    settings.startSize = 1;
+    launcher.GameStart({true, true, "C:\\Games\\Hero\\"});
+    qputenv("PATH", savedPath);
+    EXPECT_EQ(WaitForRecord(player + ".txt"),
+              "pwd=" + hero + "\narg=--project-path\narg=" + hero + "\narg=--window\n");
+}
+
+TEST_F(NativeRuntimeTest, MissingInterpreterIsNamedAndNothingStarts) {
+    QDir().mkpath(QString::fromStdString(prefix.DriveC() + "/Games/Hero"));
+    const std::string notExecutable = prefix.Root() + "/tools/readme";
+    WriteFile(notExecutable, "not a program", false);
+    using Command = void (ProjectLauncher::*)(const LaunchTarget&);
+    struct Case {
+        std::string command;
+        Command start;
+        QString caption;
+    };
+    const std::vector<Case> cases = {
+        {"velmora-no-such-player", &ProjectLauncher::GameStart, QStringLiteral("ゲーム実行")},
+        {prefix.Root() + "/nowhere/player", &ProjectLauncher::TestPlay,
+         QStringLiteral("テストプレー")},
+        {notExecutable, &ProjectLauncher::GameStart, QStringLiteral("ゲーム実行")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        fakes.dialogs->messages.clear();
+        settings.nativeCommand = c.command;
+        (launcher.*c.start)({true, true, "C:\\Games\\Hero\\"});
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+        const RecordedMessage& message = fakes.dialogs->messages[0];
+        EXPECT_EQ(message.text,
+                  QStringLiteral("ゲームを実行するプログラム「%1」が見つかりません。\n"
+                                 "環境設定の「Wine・実行環境」で、インストールしたインタープリタの"
+                                 "コマンドを確かめてください。")
+                      .arg(QString::fromStdString(c.command)));
+        EXPECT_EQ(message.caption, c.caption);
+        EXPECT_EQ(message.icon, MessageIcon::Error);
+        EXPECT_EQ(message.buttons, MessageButtons::Ok);
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(player + ".txt")));
+}
+
+TEST_F(NativeRuntimeTest, FailedStartsAreToldAsTheOtherStartsAre) {
+    // The program is there but its working folder is not: a missing folder, not a program.
+    LinuxShellService shell(wine);
+    EXPECT_EQ(shell.StartProgram(player, {"x"}, prefix.Root() + "/no/such/folder", {}).status,
+              StartResult::Status::FolderMissing);
+    EXPECT_EQ(shell.StartProgram("", {}, "", {}).status, StartResult::Status::CommandMissing);
+
+    // A project that is not on this desktop, in either form: the folder is named.
+    for (const std::string caption :
+         {std::string("E:\\Games\\Hero\\"), prefix.DriveC() + "/Games/Gone/"}) {
+        SCOPED_TRACE(caption);
+        fakes.dialogs->messages.clear();
+        launcher.GameStart({true, true, caption});
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+        EXPECT_EQ(fakes.dialogs->messages[0].text,
+                  QStringLiteral("フォルダ %1 が見つかりません。\n"
+                                 "移動または削除されたか、そのドライブがありません。")
+                      .arg(QString::fromStdString(caption)));
+        EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(player + ".txt")));
+
+    // An interpreter that gives up at once is reported with what it said.
+    const std::string hero = prefix.DriveC() + "/Games/Hero";
+    QDir().mkpath(QString::fromStdString(hero));
+    const std::string failing = prefix.Root() + "/tools/failing-player";
+    WriteFile(failing, "#!/bin/sh\necho 'no game here' >&2\nexit 3\n", true);
+    settings.nativeCommand = failing;
+    fakes.dialogs->messages.clear();
+    launcher.TestPlay({true, true, "C:\\Games\\Hero\\"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fakes.dialogs->messages.empty(); }, 10000));
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    EXPECT_EQ(
+        fakes.dialogs->messages[0].text,
+        QString::fromStdString(failing) +
+            QStringLiteral(" は起動してすぐに終了しました（終了コード 3）。\n\nno game here"));
+    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("テストプレー"));
+}
+
+TEST(NativeRuntimeChoice, OnlyGamesAndTestPlaysLeaveWine) {
+    FakeWinePrefix prefix;
+    FakeServices fakes(QString::fromStdString(prefix.Root()));
+    fakes.services.wine = std::make_shared<WineEnvironment>(prefix.Prefix());
+    fakes.registry->values["Software\\ASCII\\RPG2000\\ApplicationPath"] = {
+        RegistryValue::Status::Text, "C:\\Tool\\RPG2000\\"};
+    QDir().mkpath(QString::fromStdString(prefix.DriveC() + "/Tool/RPG2000"));
+    IniEditorSettingsWriter writer;
+    LaunchSettings settings;
+    settings.nativeRuntime = true;
+    settings.nativeCommand = "/opt/player";
+    settings.startSize = 1;
+    ProjectLauncher launcher(
+        fakes.services, [&] { return settings; }, writer);
+    const LaunchTarget hero{true, true, "C:\\Games\\Hero\\"};
+    launcher.GameStart(hero);
+    launcher.TestPlay(hero);
+    launcher.TukuruExecute(hero);
+    launcher.OpenProjectFolder(hero);
+    ASSERT_EQ(fakes.shell->programCalls.size(), 2u);
+    EXPECT_EQ(fakes.shell->programCalls[0].program, "/opt/player");
+    EXPECT_EQ(fakes.shell->programCalls[1].arguments.at(2), "--test-play");
+    // The editor and the folder go the way they always went.
+    ASSERT_EQ(fakes.shell->calls.size(), 2u);
+    EXPECT_EQ(fakes.shell->calls[0].file, "C:\\Tool\\RPG2000\\RPG2000.exe");
+    EXPECT_EQ(fakes.shell->calls[1].file, "C:\\Games\\Hero\\");
+
+    // Back to Wine: RPG_RT.exe again, the interpreter no more.
+    settings.nativeRuntime = false;
+    launcher.GameStart(hero);
+    EXPECT_EQ(fakes.shell->programCalls.size(), 2u);
+    ASSERT_EQ(fakes.shell->calls.size(), 3u);
+    EXPECT_EQ(fakes.shell->calls[2].file, "C:\\Games\\Hero\\RPG_RT.exe");
+    EXPECT_EQ(fakes.shell->calls[2].parameters, "GamePlay ShowTitle Window");
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
