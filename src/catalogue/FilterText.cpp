@@ -402,6 +402,10 @@ std::string FoldUtf8(std::string_view utf8) {
     return FoldWithBuffer(utf8, FoldUtf8Into);
 }
 
+std::string FoldTitle(std::string_view stored) {
+    return codepage::IsUtf8BeyondAscii(stored) ? FoldUtf8(stored) : FoldCp932(stored);
+}
+
 std::vector<std::string> FilterWords(std::string_view utf8Query) {
     std::vector<std::string> words;
     size_t start = 0;

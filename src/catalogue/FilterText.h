@@ -30,6 +30,8 @@ namespace velmora {
 // An entry's CP932 text folded; computed once per entry and kept by the caller. Needs no
 // converter per call: the conversion table is built on the first call, from any thread.
 std::string FoldCp932(std::string_view cp932);
+// A stored title folded as it is shown: UTF-8 beyond ASCII as UTF-8, anything else as CP932.
+std::string FoldTitle(std::string_view stored);
 // A UTF-8 text folded; the same characters give the same bytes as FoldCp932.
 std::string FoldUtf8(std::string_view utf8);
 

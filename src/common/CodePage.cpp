@@ -150,6 +150,62 @@ std::optional<std::string> HostNameToCp932(std::string_view utf8) {
     return cp932;
 }
 
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+    bool beyond = false;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0F, least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto trail = static_cast<unsigned char>(bytes[i + k]);
+            if ((trail & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (trail & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        beyond = true;
+        i += length;
+    }
+    return beyond;
+}
+
+std::string TitleAsCp932(std::string_view bytes) {
+    if (IsUtf8BeyondAscii(bytes)) {
+        if (std::optional<std::string> cp932 = Utf8ToCp932(bytes)) {
+            return *cp932;
+        }
+    }
+    return std::string(bytes);
+}
+
+std::optional<std::string> TitleToUtf8(std::string_view stored) {
+    if (IsUtf8BeyondAscii(stored)) {
+        return std::string(stored);
+    }
+    return Cp932ToUtf8(stored);
+}
+
 } // namespace velmora::codepage
 
 namespace velmora {

@@ -24,6 +24,19 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // form that backslash would split the name in two.
 std::optional<std::string> HostNameToCp932(std::string_view utf8);
 
+// Some newer tools write a game's title in UTF-8 where CP932 is expected. Such bytes are
+// valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) with at least one
+// character beyond ASCII; a CP932 text beyond ASCII almost never is, since its lead bytes are
+// mostly UTF-8 continuation bytes.
+bool IsUtf8BeyondAscii(std::string_view bytes);
+// A title as a project gives it: UTF-8 beyond ASCII becomes CP932 when CP932 holds every
+// character strictly; anything else stays as it is (then it is shown as UTF-8, see
+// TitleToUtf8).
+std::string TitleAsCp932(std::string_view bytes);
+// A stored title for display: UTF-8 beyond ASCII as it is, otherwise read as CP932; nullopt for
+// bytes that are neither.
+std::optional<std::string> TitleToUtf8(std::string_view stored);
+
 // First byte of a double-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ClipboardText.h"
 #include "common/AsciiCase.h"
+#include "common/CodePage.h"
 #include "common/HostPath.h"
 
 #include <cerrno>
@@ -31,15 +32,18 @@ constexpr size_t kReadCap = 4u << 20;
 // worth more than the byte, and being a double-byte character it can never be taken for one
 // of the catalogue's control bytes or for an ASCII character a real title holds ('?', '_').
 constexpr std::string_view kStandIn = "\x81\xAC";
+constexpr std::string_view kStandInUtf8 = "\xE3\x80\x93";
 
 std::string WithStandIns(const std::string& title) {
+    // A title left in UTF-8 (CP932 cannot hold it) is shown as UTF-8, so its stand-in is too.
+    const std::string_view standIn = codepage::IsUtf8BeyondAscii(title) ? kStandInUtf8 : kStandIn;
     std::string shown;
     shown.reserve(title.size());
     for (char c : title) {
         if (CanTransferField(std::string_view(&c, 1))) {
             shown.push_back(c);
         } else {
-            shown += kStandIn;
+            shown += standIn;
         }
     }
     return shown;
@@ -158,7 +162,7 @@ std::string ReadProjectTitle(const std::string& hostFolder) {
     }
     close(fd);
     if (scanner.Found()) {
-        return WithStandIns(scanner.Title());
+        return WithStandIns(codepage::TitleAsCp932(scanner.Title()));
     }
     // A file that exists but cannot be read tells no more than a missing one.
     return readFailed ? kNoSettingsFileText : kNoTitleText;

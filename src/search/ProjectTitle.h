@@ -1,5 +1,6 @@
 #pragma once
-// The game title of a found project, read from its "RPG_RT.ini" (Shift_JIS, kept as it is).
+// The game title of a found project, read from its "RPG_RT.ini" (Shift_JIS, kept as it is;
+// a title that newer tools wrote in UTF-8 is made CP932 when CP932 holds it: TitleAsCp932).
 #include <string>
 
 namespace velmora {

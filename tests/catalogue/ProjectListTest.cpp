@@ -117,6 +117,21 @@ TEST(ProjectList, ClickShowsTheFocusedTitleWithItsLineEnd) {
     EXPECT_EQ(h.form->StatusPanelText(0), QString());
 }
 
+// A title a newer tool wrote in UTF-8, stored as it came (CP932 cannot hold 한), shows as
+// written in the list, the status bar and the delete question; the CP932 one beside it too.
+TEST(ProjectList, TitlesStoredInUtf8ShowAsWritten) {
+    MainFormHarness h;
+    h.form->show();
+    h.AddEntries({{"/g/a/", "勇者"}, {"/g/b/", ""}});
+    h.Rows().EntryAt(1)->SetField(1, "\xED\x95\x9C\xE5\x8B\x87");
+    QAbstractItemModel* model = h.List().model();
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("勇者"));
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), QStringLiteral("한勇"));
+    QRect row1 = h.List().visualRect(model->index(1, 0));
+    QTest::mouseClick(h.List().viewport(), Qt::LeftButton, {}, row1.center());
+    EXPECT_EQ(h.form->StatusPanelText(1), QStringLiteral("한勇\r\n"));
+}
+
 TEST(ProjectList, DoubleClickSettingsWithoutACommand) {
     struct Case {
         int setting;

@@ -102,3 +102,38 @@ TEST(CodePage, EveryOtherCharacterGoesBothWays) {
     }
     EXPECT_GT(converted, 7000); // the table is there at all
 }
+
+// Titles that newer tools write in UTF-8: which bytes count as such, how the search stores them
+// and how the list shows them.
+TEST(CodePage, TitlesWrittenInUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+        std::string stored; // TitleAsCp932
+        std::string shown;  // TitleToUtf8
+    };
+    const std::string yusha = "\xE5\x8B\x87\xE8\x80\x85";   // 勇者 in UTF-8
+    const std::string yushaSjis = "\x97\x45\x8E\xD2";         // 勇者 in CP932
+    const std::string hangul = "\xED\x95\x9C";                // 한: no CP932 form
+    const std::string wave = "\xE3\x80\x9C";                  // 〜: only a one-way CP932 form
+    const Case cases[] = {
+        {"ASCII is either", "Hero", false, "Hero", "Hero"},
+        {"UTF-8 that CP932 holds", yusha + "1", true, yushaSjis + "1", yusha + "1"},
+        {"UTF-8 that CP932 cannot hold stays", hangul + yusha, true, hangul + yusha,
+         hangul + yusha},
+        {"a one-way character keeps the UTF-8", wave + yusha, true, wave + yusha, wave + yusha},
+        {"CP932 stays CP932", yushaSjis, false, yushaSjis, yusha},
+        // ﾃｨ in CP932 is also the UTF-8 of è: such a title reads as UTF-8, by the rule.
+        {"CP932 that is also UTF-8", "\xC3\xA8", true, "\xC3\xA8", "\xC3\xA8"},
+        {"overlong form", "\xC0\xAF", false, "\xC0\xAF", "\xEF\xBE\x80\xEF\xBD\xAF"}, // ﾀｯ
+        {"surrogate", "\xED\xA0\x80", false, "\xED\xA0\x80", ""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false, "\xF4\x90\x80\x80", ""},
+        {"cut short", yusha.substr(0, 5), false, yusha.substr(0, 5), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUtf8BeyondAscii(c.bytes), c.utf8) << c.name;
+        EXPECT_EQ(TitleAsCp932(c.bytes), c.stored) << c.name;
+        EXPECT_EQ(TitleToUtf8(c.bytes).value_or(""), c.shown) << c.name;
+    }
+}

@@ -53,6 +53,9 @@ TEST(ReadProjectTitle, LinesOfTheTitleFile) {
          "b\x81\xAC"
          "c\x81\xAC\x95\x5C"},
         {"structure byte alone", "GameTitle=\x1E\r\n", "\x81\xAC"},
+        // Written in UTF-8 by newer tools: CP932 when it holds the title, else kept.
+        {"UTF-8 made CP932", "GameTitle=\xE5\x8B\x87\xE8\x80\x85\r\n", "\x97\x45\x8E\xD2"},
+        {"UTF-8 kept", "GameTitle=\xED\x95\x9C\x1E\r\n", "\xED\x95\x9C\xE3\x80\x93"},
     };
     for (const TitleCase& c : cases) {
         TempFolder tree;

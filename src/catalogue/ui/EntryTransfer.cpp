@@ -116,7 +116,7 @@ void EntryTransfer::ListView_Delete() {
     QString question = QStringLiteral("リストから\n");
     if (count == 1) {
         TCustomItem* entry = rows_.EntryAt(rows_.FirstSelectedRow());
-        QString title = entry == nullptr ? QString() : ToQString(entry->GetField(1));
+        QString title = entry == nullptr ? QString() : TitleToQString(entry->GetField(1));
         question += QStringLiteral("「") + title + QStringLiteral("」を削除します。\n");
     } else {
         question += QStringLiteral("選択していてる ") + QString::number(count) +

@@ -71,7 +71,10 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     if (entry == nullptr) {
         return {};
     }
-    return ToQString(entry->GetField(index.column() == PathColumn ? 0 : 1));
+    if (index.column() == PathColumn) {
+        return ToQString(entry->GetField(0));
+    }
+    return TitleToQString(entry->GetField(1));
 }
 
 QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -108,7 +108,7 @@ std::optional<QString> ProjectListView::FocusedTitleLine() const {
     }
     TCustomItem* entry = rows_->EntryAt(focused);
     std::string title = entry != nullptr ? entry->GetField(1) : std::string();
-    return ToQString(title) + QStringLiteral("\r\n");
+    return TitleToQString(title) + QStringLiteral("\r\n");
 }
 
 std::optional<QString> ProjectListView::ClickedTitleLine() {

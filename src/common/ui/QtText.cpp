@@ -23,6 +23,13 @@ QString ToQString(const std::string& cp932) {
     return result;
 }
 
+QString TitleToQString(const std::string& stored) {
+    if (codepage::IsUtf8BeyondAscii(stored)) {
+        return QString::fromStdString(stored);
+    }
+    return ToQString(stored);
+}
+
 std::optional<std::string> FromQString(const QString& text) {
     return codepage::Utf8ToCp932(text.toStdString());
 }

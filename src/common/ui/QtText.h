@@ -10,6 +10,8 @@ namespace velmora {
 
 // For display: bytes that are not valid CP932 show as U+FFFD instead of vanishing.
 QString ToQString(const std::string& cp932);
+// For display of a game's title, which newer tools write in UTF-8 (codepage::TitleToUtf8).
+QString TitleToQString(const std::string& stored);
 // For storage: nullopt when the text holds a character CP932 cannot hold.
 std::optional<std::string> FromQString(const QString& text);
 
