@@ -4,6 +4,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
+#include "platform/LinuxProjectFileService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
 #include "platform/QtClipboardService.h"
@@ -46,6 +47,8 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.shell = std::make_unique<LinuxShellService>(services.wine);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
     services.locales = std::make_unique<LinuxLocaleService>();
+    services.projectFiles = std::make_shared<LinuxProjectFileService>(
+        (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
     return services;
 }
 

@@ -63,6 +63,7 @@ const std::vector<MenuRow>& Rows() {
         {C::Delete,            M::Edit,   false, "MainMenu_Delete",            "アイテムを削除(&D)",               QKeySequence(Qt::Key_Delete),
                                                  "ListPop_Delete"},
         {C::SelectAll,         M::Edit,   true,  "MainMenu_SelectAll",         "すべて選択(&A)",                   QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {C::SelectMissing,     M::Edit,   false, "MainMenu_SelectMissing",     "見つからないプロジェクトを選択",   kNone},
         {C::Setting,           M::Edit,   true,  "MainMenu_Setting",           "環境設定(&S)...",                  kNone},
         {C::RPG2000Search,     M::Search, false, "MainMenu_RPG2000Search",     "RPGツクール2000検索(&S)...",        QKeySequence(Qt::Key_F3)},
         {C::NmlBar,            M::ToolBar, false, "MenuItem_NmlBar",           "標準",                             kNone,

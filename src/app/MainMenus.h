@@ -25,6 +25,7 @@ enum class MenuCommand {
     Paste,
     Delete,
     SelectAll,
+    SelectMissing,
     Setting,
     RPG2000Search,
     NmlBar,

@@ -24,9 +24,11 @@
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
 #include "catalogue/ui/FolderEditing.h"
+#include "catalogue/ui/MissingProjectSelection.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListView.h"
+#include "catalogue/ui/ProjectStatusTracker.h"
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
@@ -102,6 +104,16 @@ void TMainForm::BuildControls() {
     ProjectList = new ProjectListView(tree_, *services_.dialogs, Splitter);
     ProjectList->SetDblClickCommands(
         {[this] { OpenProjectFolder(); }, [this] { GameStart(); }, [this] { TukuruExecute(); }});
+
+    if (services_.projectFiles) {
+        projectStatus_ =
+            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get());
+        ProjectList->SetEntryDecorations(projectStatus_.get());
+        connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
+                qOverload<>(&QWidget::update));
+        missingSelection_ =
+            std::make_unique<MissingProjectSelection>(ProjectList->Rows(), *projectStatus_);
+    }
 
     Splitter->addWidget(TreeView);
     Splitter->addWidget(ProjectList);
@@ -190,6 +202,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
         {MenuCommand::Delete, &TMainForm::ListView_Delete},
         {MenuCommand::SelectAll, &TMainForm::ListView_SelectAll},
+        {MenuCommand::SelectMissing, &TMainForm::MainMenu_SelectMissingClick},
         {MenuCommand::Setting, &TMainForm::MainMenu_SettingClick},
         {MenuCommand::RPG2000Search, &TMainForm::MainMenu_RPG2000SearchClick},
         {MenuCommand::GameStart, &TMainForm::GameStart},
@@ -513,12 +526,21 @@ void TMainForm::ListView_SelectAll() {
     ProjectRows().SelectAll();
 }
 
+void TMainForm::MainMenu_SelectMissingClick() {
+    if (missingSelection_) {
+        missingSelection_->SelectMissingProjects();
+    }
+}
+
 ProjectListController& TMainForm::ProjectRows() {
     return ProjectList->Rows();
 }
 
 void TMainForm::TreeViewChange(Folder* folder) {
     ProjectRows().ShowFolder(folder);
+    if (projectStatus_) {
+        projectStatus_->ShowFolder(folder);
+    }
 }
 
 void TMainForm::ListView_Cut() {

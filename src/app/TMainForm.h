@@ -26,9 +26,11 @@ class DataFiles;
 class EntryTransfer;
 class FolderEditing;
 class MainMenus;
+class MissingProjectSelection;
 class ProjectLauncher;
 class ProjectListController;
 class ProjectListView;
+class ProjectStatusTracker;
 class SearchCommands;
 class ToolBars;
 class TSearchDlg;
@@ -62,6 +64,8 @@ public:
     void ProjectListDblClick();
     void ProjectListColumnClick(int column);
     void ListView_SelectAll();
+    // 見つからないプロジェクトを選択: the rows of projects that are gone, for Delete.
+    void MainMenu_SelectMissingClick();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
     void MainMenu_SettingClick();
     // Makes the popup's item that matches the double-click action its default item.
@@ -119,6 +123,7 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
 
     FolderEditing& FolderEditor() { return *folderEditing_; }
+    ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
 
@@ -161,6 +166,9 @@ private:
     CatalogueTreeView* TreeView = nullptr;
     QSplitter* Splitter = nullptr;
     ProjectListView* ProjectList = nullptr;
+    // Game icons and gone projects; none without the service.
+    std::unique_ptr<ProjectStatusTracker> projectStatus_;
+    std::unique_ptr<MissingProjectSelection> missingSelection_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
     int treeWidth_ = 165;

@@ -26,12 +26,14 @@ bool IsThere(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-QString ConfigFolder() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-        config = QDir::homePath() + QStringLiteral("/.config");
+// The program's folder in one of the desktop's base folders: the variable's value when it is
+// an absolute path, else the default below the home folder.
+QString BaseFolder(const char* variable, const char* homeDefault) {
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QLatin1String(homeDefault);
     }
-    return WithSlash(QDir::cleanPath(config + QStringLiteral("/velmora")));
+    return WithSlash(QDir::cleanPath(base + QStringLiteral("/velmora")));
 }
 
 } // namespace
@@ -39,7 +41,8 @@ QString ConfigFolder() {
 AppLocations DetectAppLocations(const QString& programFolder, const QString& installedDataFolder) {
     AppLocations locations;
     locations.programFolder = WithSlash(QDir::cleanPath(programFolder));
-    locations.configFolder = ConfigFolder();
+    locations.configFolder = BaseFolder("XDG_CONFIG_HOME", "/.config");
+    locations.cacheFolder = BaseFolder("XDG_CACHE_HOME", "/.cache");
     const QString& beside = locations.programFolder;
     const bool hasData = IsThere(beside + AppLocations::CatalogueName()) ||
                          IsThere(beside + AppLocations::SettingsName());

@@ -13,7 +13,10 @@ struct AppLocations {
     QString programFolder; // ends in '/'
     QString dataFolder;    // ends in '/'
     QString configFolder;  // $XDG_CONFIG_HOME/velmora/, whether or not it is the data folder
-    QString helpFile;      // full path of Velmora.hlp
+    // $XDG_CACHE_HOME/velmora/ (by default ~/.cache/velmora/): what can be made again, such as
+    // the games' icons; made by whoever first writes there.
+    QString cacheFolder;
+    QString helpFile; // full path of Velmora.hlp
     // The data files live beside the program.
     bool portable = false;
     // The program's folder holds a data.uxu or Velmora.ini, but cannot be written: the files

@@ -10,6 +10,7 @@
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
@@ -30,6 +31,9 @@ struct Services {
     std::unique_ptr<IconService> icons;
     std::unique_ptr<LocaleService> locales;
     std::unique_ptr<TerminationRequests> termination;
+    // Shared with the worker threads that ask it: one that a hung mount holds may outlive the
+    // window. None: the project list shows no game icons and checks no folders.
+    std::shared_ptr<ProjectFileService> projectFiles;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
 };

@@ -1,6 +1,7 @@
 #include "catalogue/ui/ProjectListModel.h"
 
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/EntryDecorations.h"
 #include "common/ui/QtText.h"
 
 namespace velmora {
@@ -63,6 +64,11 @@ int ProjectListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+        TCustomItem* entry = decorations_ != nullptr ? EntryAt(index.row()) : nullptr;
+        return entry != nullptr ? decorations_->EntryData(*entry, index.column(), role)
+                                : QVariant();
+    }
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class EntryDecorations;
+
 class ProjectListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -15,6 +17,8 @@ public:
 
     // The entry shown in a row, or nullptr when the selected folder has none there.
     TCustomItem* EntryAt(int row) const;
+    // Pictures, colours and tooltips of the entries; none shows the texts alone.
+    void SetDecorations(EntryDecorations* decorations) { decorations_ = decorations; }
 
     // Sets the row count at once, dropping every row (and with them selection and focus).
     void ResetRows(int count);
@@ -33,6 +37,7 @@ public:
 private:
     FolderTree& tree_;
     int rows_ = 0;
+    EntryDecorations* decorations_ = nullptr;
 };
 
 } // namespace velmora

@@ -88,6 +88,11 @@ ProjectListView::~ProjectListView() {
     viewport()->removeEventFilter(this);
 }
 
+void ProjectListView::SetEntryDecorations(EntryDecorations* decorations) {
+    model_->SetDecorations(decorations);
+    viewport()->update();
+}
+
 bool ProjectListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {

@@ -21,6 +21,7 @@ class QAction;
 namespace velmora {
 
 class DialogService;
+class EntryDecorations;
 class HotTrackDelegate;
 class ProjectListController;
 class ProjectListFont;
@@ -50,6 +51,8 @@ public:
     ProjectListController& Rows() const { return *rows_; }
     ProjectListFont& ListFont() const { return *font_; }
     void SetDblClickCommands(DblClickCommands commands) { dblClickCommands_ = std::move(commands); }
+    // The entries' pictures, colours and tooltips (game icons, gone projects); none for none.
+    void SetEntryDecorations(EntryDecorations* decorations);
 
     // ProjectListClick: the focused row's title as the status bar shows it (followed by CR LF);
     // nothing without a focused row.

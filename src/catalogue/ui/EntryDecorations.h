@@ -1,0 +1,18 @@
+#pragma once
+// What the project list shows of an entry beyond its texts (a picture, a colour, a tooltip),
+// asked by the list's model for each cell it paints. Keyed by the entry, never by its row.
+#include <QVariant>
+
+namespace velmora {
+
+class TCustomItem;
+
+class EntryDecorations {
+public:
+    virtual ~EntryDecorations() = default;
+    // Qt::DecorationRole, Qt::ForegroundRole or Qt::ToolTipRole of an entry's cell in a
+    // column; an invalid value for nothing.
+    virtual QVariant EntryData(const TCustomItem& entry, int column, int role) = 0;
+};
+
+} // namespace velmora

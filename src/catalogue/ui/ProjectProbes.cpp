@@ -1,0 +1,275 @@
+#include "catalogue/ui/ProjectProbes.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace velmora {
+
+using Clock = std::chrono::steady_clock;
+
+struct ProjectProbes::Shared {
+    struct Job {
+        bool presence = false;
+        bool icon = false;
+        bool urgent = false;
+        std::shared_ptr<const WineEnvironment> wine;
+    };
+    struct Running {
+        std::string path;
+        bool presence = false;
+        bool icon = false;
+        Clock::time_point started;
+        bool givenUp = false;
+        bool replaced = false; // a new thread took its place
+    };
+
+    std::shared_ptr<ProjectFileService> files;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::unordered_map<std::string, Job> queued;
+    std::vector<std::string> urgent; // the last one first
+    std::deque<std::string> later;
+    std::map<std::uint64_t, Running> running; // by thread number
+    std::uint64_t nextThread = 0;
+    int lookingThreads = 0; // started and not given up
+    int stuckThreads = 0;
+    std::vector<Answer> answers;
+    bool answersAnnounced = false;
+    ProjectProbes* owner = nullptr; // none once the owner is gone
+    bool stopping = false;
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+    int iconPixels = 16;
+
+    // With the mutex held.
+    void StartThread(const std::shared_ptr<Shared>& self) {
+        const std::uint64_t number = nextThread++;
+        ++lookingThreads;
+        std::thread([self, number] { self->Work(number); }).detach();
+    }
+
+    bool TakeJob(std::string& path, Job& job) {
+        while (!urgent.empty() || !later.empty()) {
+            if (!urgent.empty()) {
+                path = std::move(urgent.back());
+                urgent.pop_back();
+            } else {
+                path = std::move(later.front());
+                later.pop_front();
+            }
+            // A path asked for again may stand in both lists; the first to come takes it.
+            auto found = queued.find(path);
+            if (found != queued.end()) {
+                job = std::move(found->second);
+                queued.erase(found);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Work(std::uint64_t number) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            std::string path;
+            Job job;
+            wake.wait(lock, [&] { return stopping || TakeJob(path, job); });
+            if (stopping) {
+                --lookingThreads;
+                idle.notify_all();
+                return;
+            }
+            running[number] = {path, job.presence, job.icon, Clock::now()};
+            const int pixels = iconPixels;
+            lock.unlock();
+
+            Answer answer;
+            answer.path = path;
+            if (job.presence) {
+                answer.presence =
+                    files->ProjectPresence(path, *job.wine) == ProjectFileService::Presence::Present
+                        ? Presence::Present
+                        : Presence::Missing;
+            }
+            // A project that is gone has no icon to read.
+            if (job.icon && answer.presence != Presence::Missing) {
+                answer.icon = files->GameIcon(path, *job.wine, pixels);
+            }
+            answer.iconAsked = job.icon;
+
+            lock.lock();
+            const Running done = running[number];
+            running.erase(number);
+            if (done.givenUp) {
+                // Answered as unknown already; the thread that took over goes on with the
+                // queue, or this one does when none could be started.
+                --stuckThreads;
+                if (done.replaced) {
+                    idle.notify_all();
+                    return;
+                }
+                ++lookingThreads;
+                continue;
+            }
+            answers.push_back(std::move(answer));
+            Announce();
+            if (stopping) {
+                --lookingThreads;
+                idle.notify_all();
+                return;
+            }
+        }
+    }
+
+    // With the mutex held: the owner takes the answers on its own thread.
+    void Announce() {
+        if (!answersAnnounced && owner != nullptr) {
+            answersAnnounced = true;
+            QMetaObject::invokeMethod(
+                owner, [owner = owner] { owner->TakeAnswers(); }, Qt::QueuedConnection);
+        }
+    }
+};
+
+ProjectProbes::ProjectProbes(std::shared_ptr<ProjectFileService> files, const WineEnvironment* wine,
+                             std::function<void(std::vector<Answer>&)> answered, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>()), wine_(wine),
+      answered_(std::move(answered)) {
+    shared_->files = std::move(files);
+    shared_->owner = this;
+    connect(&watch_, &QTimer::timeout, this, &ProjectProbes::CheckTimeouts);
+    SetTimeout(kDefaultTimeout);
+    std::lock_guard lock(shared_->mutex);
+    for (int i = 0; i < kThreads; ++i) {
+        shared_->StartThread(shared_);
+    }
+}
+
+ProjectProbes::~ProjectProbes() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->owner = nullptr;
+    shared_->stopping = true;
+    shared_->queued.clear();
+    shared_->urgent.clear();
+    shared_->later.clear();
+    shared_->wake.notify_all();
+    // A thread in the middle of a look finishes it first; one that hangs is not waited for.
+    shared_->idle.wait_for(lock, std::chrono::milliseconds(200),
+                           [this] { return shared_->lookingThreads == 0; });
+}
+
+void ProjectProbes::SetTimeout(std::chrono::milliseconds timeout) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->timeout = timeout;
+    }
+    // Often enough that a look is given up soon after its time is over.
+    watch_.setInterval(std::clamp<int>(static_cast<int>(timeout.count() / 4), 5, 250));
+}
+
+void ProjectProbes::SetIconPixels(int pixels) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->iconPixels = pixels;
+}
+
+std::shared_ptr<const WineEnvironment> ProjectProbes::WineSnapshot() {
+    if (!snapshot_) {
+        snapshot_ = std::make_shared<const WineEnvironment>(wine_ ? *wine_ : WineEnvironment());
+        // The settings may change before the next turn; the next requests copy them again.
+        QMetaObject::invokeMethod(
+            this, [this] { snapshot_.reset(); }, Qt::QueuedConnection);
+    }
+    return snapshot_;
+}
+
+void ProjectProbes::Ask(std::vector<Request> requests, bool urgent) {
+    if (requests.empty()) {
+        return;
+    }
+    std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    {
+        std::lock_guard lock(shared_->mutex);
+        for (Request& request : requests) {
+            auto [job, added] = shared_->queued.try_emplace(request.path);
+            job->second.presence = job->second.presence || request.presence;
+            job->second.icon = job->second.icon || request.icon;
+            job->second.wine = wine;
+            job->second.urgent = job->second.urgent || urgent;
+            if (urgent) {
+                shared_->urgent.push_back(std::move(request.path));
+            } else if (added) {
+                shared_->later.push_back(std::move(request.path));
+            }
+        }
+    }
+    shared_->wake.notify_all();
+    if (!watch_.isActive()) {
+        watch_.start();
+    }
+}
+
+void ProjectProbes::DropQueued() {
+    std::lock_guard lock(shared_->mutex);
+    for (const std::string& path : shared_->later) {
+        auto found = shared_->queued.find(path);
+        if (found != shared_->queued.end() && !found->second.urgent) {
+            shared_->queued.erase(found);
+        }
+    }
+    shared_->later.clear();
+}
+
+int ProjectProbes::StuckThreads() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->stuckThreads;
+}
+
+void ProjectProbes::CheckTimeouts() {
+    bool working = false;
+    {
+        std::lock_guard lock(shared_->mutex);
+        const Clock::time_point now = Clock::now();
+        for (auto& [number, look] : shared_->running) {
+            if (look.givenUp || now - look.started < shared_->timeout) {
+                continue;
+            }
+            look.givenUp = true;
+            --shared_->lookingThreads;
+            ++shared_->stuckThreads;
+            Answer unknown;
+            unknown.path = look.path;
+            unknown.presence = look.presence ? Presence::Unknown : Presence::NotAsked;
+            unknown.iconAsked = look.icon;
+            shared_->answers.push_back(std::move(unknown));
+            if (shared_->stuckThreads <= kMaxStuckThreads) {
+                look.replaced = true;
+                shared_->StartThread(shared_);
+            }
+        }
+        working = !shared_->queued.empty() ||
+                  static_cast<int>(shared_->running.size()) > shared_->stuckThreads;
+    }
+    TakeAnswers();
+    if (!working) {
+        watch_.stop();
+    }
+}
+
+void ProjectProbes::TakeAnswers() {
+    std::vector<Answer> answers;
+    {
+        std::lock_guard lock(shared_->mutex);
+        answers.swap(shared_->answers);
+        shared_->answersAnnounced = false;
+    }
+    if (!answers.empty() && answered_) {
+        answered_(answers);
+    }
+}
+
+} // namespace velmora
