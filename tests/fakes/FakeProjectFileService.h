@@ -5,7 +5,7 @@
 // only after every call has returned.
 #include <QColor>
 #include <QImage>
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -21,13 +21,13 @@ public:
     Presence ProjectPresence(const std::string& projectPath, const WineEnvironment&) override {
         std::unique_lock lock(mutex_);
         ++presenceAsks_[projectPath];
-        hangs_.wait(lock, [&] { return released_ || hung_.count(projectPath) == 0; });
+        HangWhenAsked(lock, projectPath);
         return missing_.count(projectPath) != 0 ? Presence::Missing : Presence::Present;
     }
     QImage GameIcon(const std::string& projectPath, const WineEnvironment&, int pixels) override {
         std::unique_lock lock(mutex_);
         ++iconAsks_[projectPath];
-        hangs_.wait(lock, [&] { return released_ || hung_.count(projectPath) == 0; });
+        HangWhenAsked(lock, projectPath);
         auto colour = colours_.find(projectPath);
         if (colour == colours_.end()) {
             return {};
@@ -71,6 +71,13 @@ public:
     }
 
 private:
+    // A hung call comes back when the test lets it go, or after ten seconds, so that a caller
+    // that waits for it fails its test by the time it took instead of hanging the test.
+    void HangWhenAsked(std::unique_lock<std::mutex>& lock, const std::string& path) {
+        hangs_.wait_for(lock, std::chrono::seconds(10),
+                        [&] { return released_ || hung_.count(path) == 0; });
+    }
+
     std::mutex mutex_;
     std::condition_variable hangs_;
     std::set<std::string> missing_;

@@ -53,20 +53,51 @@ struct ProjectProbes::Shared {
         std::thread([self, number] { self->Work(number); }).detach();
     }
 
-    bool TakeJob(std::string& path, Job& job) {
-        while (!urgent.empty() || !later.empty()) {
-            if (!urgent.empty()) {
-                path = std::move(urgent.back());
-                urgent.pop_back();
-            } else {
-                path = std::move(later.front());
-                later.pop_front();
+    // A path being looked at waits for that look to end, so that one hung path holds up one
+    // thread only.
+    bool BeingLookedAt(const std::string& path) const {
+        for (const auto& [number, look] : running) {
+            if (!look.givenUp && look.path == path) {
+                return true;
             }
-            // A path asked for again may stand in both lists; the first to come takes it.
-            auto found = queued.find(path);
-            if (found != queued.end()) {
-                job = std::move(found->second);
-                queued.erase(found);
+        }
+        return false;
+    }
+
+    // Takes the queued job of a listed path unless it is being looked at; false for a path
+    // whose job is gone (taken through the other list, or dropped), which leaves the list.
+    bool Take(const std::string& listed, bool& drop, std::string& path, Job& job) {
+        auto found = queued.find(listed);
+        drop = found == queued.end();
+        if (drop || BeingLookedAt(listed)) {
+            return false;
+        }
+        path = listed;
+        job = std::move(found->second);
+        queued.erase(found);
+        drop = true;
+        return true;
+    }
+
+    bool TakeJob(std::string& path, Job& job) {
+        bool drop = false;
+        for (std::size_t i = urgent.size(); i-- > 0;) {
+            const bool taken = Take(urgent[i], drop, path, job);
+            if (drop) {
+                urgent.erase(urgent.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            if (taken) {
+                return true;
+            }
+        }
+        for (std::size_t i = 0; i < later.size();) {
+            const bool taken = Take(later[i], drop, path, job);
+            if (drop) {
+                later.erase(later.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+            if (taken) {
                 return true;
             }
         }
@@ -118,6 +149,8 @@ struct ProjectProbes::Shared {
             }
             answers.push_back(std::move(answer));
             Announce();
+            // A request for the same path may have waited for this look.
+            wake.notify_all();
             if (stopping) {
                 --lookingThreads;
                 idle.notify_all();
@@ -241,10 +274,19 @@ void ProjectProbes::CheckTimeouts() {
             look.givenUp = true;
             --shared_->lookingThreads;
             ++shared_->stuckThreads;
+            // What else was asked of the same path would hang the same way.
+            bool presence = look.presence;
+            bool icon = look.icon;
+            auto queued = shared_->queued.find(look.path);
+            if (queued != shared_->queued.end()) {
+                presence = presence || queued->second.presence;
+                icon = icon || queued->second.icon;
+                shared_->queued.erase(queued);
+            }
             Answer unknown;
             unknown.path = look.path;
-            unknown.presence = look.presence ? Presence::Unknown : Presence::NotAsked;
-            unknown.iconAsked = look.icon;
+            unknown.presence = presence ? Presence::Unknown : Presence::NotAsked;
+            unknown.iconAsked = icon;
             shared_->answers.push_back(std::move(unknown));
             if (shared_->stuckThreads <= kMaxStuckThreads) {
                 look.replaced = true;
