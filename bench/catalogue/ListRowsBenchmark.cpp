@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QModelIndex>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListModel.h"
 #include "catalogue/ui/ProjectListView.h"
+#include "catalogue/ui/ProjectStatusTracker.h"
 #include "platform/ClipboardFormat.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
@@ -228,6 +230,100 @@ void BM_DeleteFolderWithEntries(benchmark::State& state) {
             w.view.Rows().ShowFolder(w.tree.Selected());
         });
 }
+
+// Every project there, eight icons among them, each answered at once: what is measured is the
+// window's side of the icons and the marks, not the disk.
+class InstantProjectFiles : public ProjectFileService {
+public:
+    Presence ProjectPresence(const std::string&, const WineEnvironment&) override {
+        return Presence::Present;
+    }
+    QImage GameIcon(const std::string& path, const WineEnvironment&, int pixels) override {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv(static_cast<int>(path.size() % 8) * 45, 200, 200));
+        return image;
+    }
+};
+
+enum class Icons { None, Loading, Loaded };
+
+// Page by page through all 100,000 rows, from the top to the end, each page painted, with the
+// icons off, on and coming in as the rows are shown (a fresh tracker for each pass, its
+// answers taken between pages as the event loop takes them), or on and all there already.
+void BM_ScrollThroughList(benchmark::State& state) {
+    ListWindow& list = Window();
+    const auto icons = static_cast<Icons>(state.range(0));
+    list.Refill(100000);
+    std::unique_ptr<ProjectStatusTracker> tracker;
+    auto attach = [&] {
+        list.view.SetEntryDecorations(nullptr);
+        tracker.reset();
+        if (icons != Icons::None) {
+            tracker = std::make_unique<ProjectStatusTracker>(
+                std::make_shared<InstantProjectFiles>(), nullptr);
+            list.view.SetEntryDecorations(tracker.get());
+        }
+    };
+    QScrollBar* bar = list.view.verticalScrollBar();
+    auto pass = [&] {
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            list.view.viewport()->repaint();
+            QApplication::processEvents();
+        }
+    };
+    attach();
+    if (icons == Icons::Loaded) {
+        pass();
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        if (icons == Icons::Loading) {
+            state.PauseTiming();
+            attach();
+            state.ResumeTiming();
+        }
+        bar->setValue(0);
+        pass();
+    }
+    state.counters["pages"] = (bar->maximum() / bar->pageStep()) + 1;
+    list.view.SetEntryDecorations(nullptr);
+}
+BENCHMARK(BM_ScrollThroughList)
+    ->ArgName("icons")
+    ->Arg(static_cast<int>(Icons::None))
+    ->Arg(static_cast<int>(Icons::Loading))
+    ->Arg(static_cast<int>(Icons::Loaded))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Showing a folder of `count` entries: the rows alone, and with the check of every project
+// queued for the background.
+void BM_ShowFolderWithChecks(benchmark::State& state) {
+    ListWindow& list = Window();
+    const int count = static_cast<int>(state.range(0));
+    const bool checks = state.range(1) != 0;
+    list.Refill(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tracker = std::make_unique<ProjectStatusTracker>(
+            std::make_shared<InstantProjectFiles>(), nullptr);
+        state.ResumeTiming();
+        list.view.Rows().ShowFolder(list.folder);
+        if (checks) {
+            tracker->ShowFolder(list.folder);
+        }
+        state.PauseTiming();
+        tracker.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowFolderWithChecks)
+    ->ArgNames({"entries", "checks"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // A fixed number of runs: the untimed refill of the folder before each run costs more than
 // most commands, and would otherwise make the benchmark run for many minutes.

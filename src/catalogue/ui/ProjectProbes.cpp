@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,7 +15,6 @@ struct ProjectProbes::Shared {
     struct Job {
         bool presence = false;
         bool icon = false;
-        bool urgent = false;
         std::shared_ptr<const WineEnvironment> wine;
     };
     struct Running {
@@ -34,7 +32,11 @@ struct ProjectProbes::Shared {
     std::condition_variable idle;
     std::unordered_map<std::string, Job> queued;
     std::vector<std::string> urgent; // the last one first
-    std::deque<std::string> later;
+    // The presence checks of a whole folder: taken in order from `laterNext`, after every
+    // urgent request, and all with the Wine environment of the folder's showing.
+    std::vector<std::string> later;
+    std::size_t laterNext = 0;
+    std::shared_ptr<const WineEnvironment> laterWine;
     std::map<std::uint64_t, Running> running; // by thread number
     std::uint64_t nextThread = 0;
     int lookingThreads = 0; // started and not given up
@@ -53,11 +55,11 @@ struct ProjectProbes::Shared {
         std::thread([self, number] { self->Work(number); }).detach();
     }
 
-    // A path being looked at waits for that look to end, so that one hung path holds up one
-    // thread only.
+    // A path being looked at waits for that look to end, given up or not, so that one hung
+    // path holds up one thread only.
     bool BeingLookedAt(const std::string& path) const {
         for (const auto& [number, look] : running) {
-            if (!look.givenUp && look.path == path) {
+            if (look.path == path) {
                 return true;
             }
         }
@@ -90,17 +92,18 @@ struct ProjectProbes::Shared {
                 return true;
             }
         }
-        for (std::size_t i = 0; i < later.size();) {
-            const bool taken = Take(later[i], drop, path, job);
-            if (drop) {
-                later.erase(later.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
+        while (laterNext < later.size()) {
+            std::string& listed = later[laterNext++];
+            // Asked urgently meanwhile, or being looked at: that look tells.
+            if (queued.count(listed) != 0 || BeingLookedAt(listed)) {
+                continue;
             }
-            if (taken) {
-                return true;
-            }
+            path = std::move(listed);
+            job = {true, false, laterWine};
+            return true;
         }
+        later.clear();
+        laterNext = 0;
         return false;
     }
 
@@ -190,6 +193,7 @@ ProjectProbes::~ProjectProbes() {
     shared_->queued.clear();
     shared_->urgent.clear();
     shared_->later.clear();
+    shared_->laterNext = 0;
     shared_->wake.notify_all();
     // A thread in the middle of a look finishes it first; one that hangs is not waited for.
     shared_->idle.wait_for(lock, std::chrono::milliseconds(200),
@@ -220,7 +224,7 @@ std::shared_ptr<const WineEnvironment> ProjectProbes::WineSnapshot() {
     return snapshot_;
 }
 
-void ProjectProbes::Ask(std::vector<Request> requests, bool urgent) {
+void ProjectProbes::Ask(std::vector<Request> requests) {
     if (requests.empty()) {
         return;
     }
@@ -228,18 +232,35 @@ void ProjectProbes::Ask(std::vector<Request> requests, bool urgent) {
     {
         std::lock_guard lock(shared_->mutex);
         for (Request& request : requests) {
-            auto [job, added] = shared_->queued.try_emplace(request.path);
-            job->second.presence = job->second.presence || request.presence;
-            job->second.icon = job->second.icon || request.icon;
-            job->second.wine = wine;
-            job->second.urgent = job->second.urgent || urgent;
-            if (urgent) {
-                shared_->urgent.push_back(std::move(request.path));
-            } else if (added) {
-                shared_->later.push_back(std::move(request.path));
-            }
+            Shared::Job& job = shared_->queued[request.path];
+            job.presence = job.presence || request.presence;
+            job.icon = job.icon || request.icon;
+            job.wine = wine;
+            shared_->urgent.push_back(std::move(request.path));
         }
     }
+    WakeThreads();
+}
+
+void ProjectProbes::AskPresenceLater(std::vector<std::string> paths) {
+    std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->later.erase(shared_->later.begin(),
+                             shared_->later.begin() +
+                                 static_cast<std::ptrdiff_t>(shared_->laterNext));
+        shared_->laterNext = 0;
+        if (shared_->later.empty()) {
+            shared_->later = std::move(paths);
+        } else {
+            std::move(paths.begin(), paths.end(), std::back_inserter(shared_->later));
+        }
+        shared_->laterWine = wine;
+    }
+    WakeThreads();
+}
+
+void ProjectProbes::WakeThreads() {
     shared_->wake.notify_all();
     if (!watch_.isActive()) {
         watch_.start();
@@ -248,13 +269,8 @@ void ProjectProbes::Ask(std::vector<Request> requests, bool urgent) {
 
 void ProjectProbes::DropQueued() {
     std::lock_guard lock(shared_->mutex);
-    for (const std::string& path : shared_->later) {
-        auto found = shared_->queued.find(path);
-        if (found != shared_->queued.end() && !found->second.urgent) {
-            shared_->queued.erase(found);
-        }
-    }
     shared_->later.clear();
+    shared_->laterNext = 0;
 }
 
 int ProjectProbes::StuckThreads() const {
@@ -293,7 +309,7 @@ void ProjectProbes::CheckTimeouts() {
                 shared_->StartThread(shared_);
             }
         }
-        working = !shared_->queued.empty() ||
+        working = !shared_->queued.empty() || shared_->laterNext < shared_->later.size() ||
                   static_cast<int>(shared_->running.size()) > shared_->stuckThreads;
     }
     TakeAnswers();

@@ -56,11 +56,12 @@ public:
     // The icons' largest side, in pixels.
     void SetIconPixels(int pixels);
 
-    // urgent: for what the list shows now, looked at before anything else, the last asked
-    // first. Otherwise after every urgent request, in the order asked. A request for a path
-    // that is already queued adds what it asks to that one.
-    void Ask(std::vector<Request> requests, bool urgent);
-    // Requests that are not urgent and not yet started are forgotten.
+    // For what the list shows now: looked at before anything else, the last asked first. A
+    // request for a path that is already queued adds what it asks to that one.
+    void Ask(std::vector<Request> requests);
+    // Whether these projects are there, after every request of Ask, in this order.
+    void AskPresenceLater(std::vector<std::string> paths);
+    // The checks of AskPresenceLater not yet started are forgotten.
     void DropQueued();
 
     // Threads given up for now (tests).
@@ -68,6 +69,7 @@ public:
 
 private:
     struct Shared;
+    void WakeThreads();
     void CheckTimeouts();
     void TakeAnswers();
     std::shared_ptr<const WineEnvironment> WineSnapshot();

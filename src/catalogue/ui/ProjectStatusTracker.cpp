@@ -27,8 +27,11 @@ ProjectStatusTracker::ProjectStatusTracker(std::shared_ptr<ProjectFileService> f
               [this](std::vector<ProjectProbes::Answer>& answers) { TakeAnswers(answers); }) {
     // The list's small icon size, in the pixels of the finest screen.
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
-    const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
-    probes_.SetIconPixels(static_cast<int>(size * std::max<qreal>(ratio, 1.0)));
+    ratio_ = std::max<qreal>(qApp != nullptr ? qApp->devicePixelRatio() : 1.0, 1.0);
+    probes_.SetIconPixels(static_cast<int>(size * ratio_));
+    // Painted as a picture of the list's size rather than drawn from the icon each time: the
+    // list paints many rows at once.
+    genericPixmap_ = genericPicture_.pixmap(QSize(size, size), ratio_);
 }
 
 ProjectStatusTracker::~ProjectStatusTracker() = default;
@@ -40,22 +43,14 @@ void ProjectStatusTracker::ShowFolder(const Folder* folder) {
     if (folder == nullptr || folder->Items() == nullptr) {
         return;
     }
-    std::vector<ProjectProbes::Request> requests;
+    // Only the paths are copied here; everything else waits for the answers.
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(folder->Items()->Count));
     for (const TCustomItem* entry = folder->Items()->Head.Next; entry != nullptr;
          entry = entry->Next) {
-        const std::string& path = PathOf(*entry);
-        Record& record = records_[path];
-        if (record.askedRound == round_) {
-            continue; // the same project twice in the folder
-        }
-        record.askedRound = round_;
-        // A check that did not end in time may end now; its icon may come with it.
-        if (record.presence == Presence::Unknown && record.iconState == IconState::Done) {
-            record.iconState = IconState::NotAsked;
-        }
-        requests.push_back({path, true, false});
+        paths.push_back(PathOf(*entry));
     }
-    probes_.Ask(std::move(requests), false);
+    probes_.AskPresenceLater(std::move(paths));
 }
 
 QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, int role) {
@@ -70,11 +65,21 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
     const bool wantsIcon = record.iconState == IconState::NotAsked;
     if ((stale || wantsIcon) && record.urgentRound != round_) {
         record.urgentRound = round_;
-        record.askedRound = round_;
         if (wantsIcon) {
             record.iconState = IconState::Asked;
         }
-        probes_.Ask({{path, stale, wantsIcon}}, true);
+        // The rows of one painting go as one request.
+        if (urgent_.empty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    std::vector<ProjectProbes::Request> asked;
+                    asked.swap(urgent_);
+                    probes_.Ask(std::move(asked));
+                },
+                Qt::QueuedConnection);
+        }
+        urgent_.push_back({path, stale, wantsIcon});
     }
     const bool missing = record.presence == Presence::Missing;
     switch (role) {
@@ -82,7 +87,7 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
         if (column != PathColumn) {
             return {};
         }
-        return record.icon.isNull() ? genericPicture_ : record.icon;
+        return record.icon.isNull() ? genericPixmap_ : record.pixmap;
     case Qt::ForegroundRole:
         if (!missing) {
             return {};
@@ -110,29 +115,54 @@ QIcon ProjectStatusTracker::GameIconOf(const std::string& path) const {
 }
 
 void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answers) {
+    // Most answers say that a project is there, which changes nothing in view.
+    bool shownChanged = false;
     for (ProjectProbes::Answer& answer : answers) {
         Record& record = records_[answer.path];
         if (answer.presence != Presence::NotAsked) {
+            shownChanged = shownChanged || (record.presence == Presence::Missing) !=
+                                               (answer.presence == Presence::Missing);
+            // A check that did not end in time ended now: the icon given up with it may come.
+            if (record.presence == Presence::Unknown && answer.presence == Presence::Present &&
+                record.iconState == IconState::Done && record.icon.isNull()) {
+                record.iconState = IconState::NotAsked;
+                record.urgentRound = 0;
+                shownChanged = true;
+            }
             record.presence = answer.presence;
             record.presenceRound = round_;
         }
         if (answer.iconAsked) {
             record.iconState = IconState::Done;
-            record.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
+            record.pixmap = answer.icon.isNull() ? QPixmap() : SharedPixmap(answer.icon);
+            record.icon = record.pixmap.isNull() ? QIcon() : QIcon(record.pixmap);
+            shownChanged = shownChanged || !record.icon.isNull();
         }
     }
-    emit Changed();
+    if (shownChanged) {
+        emit Changed();
+    }
 }
 
-QIcon ProjectStatusTracker::SharedIcon(const QImage& image) {
+QPixmap ProjectStatusTracker::PixmapOf(const QImage& image) const {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    // An icon read at the finest screen's scale paints at the list's size.
+    const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    if (image.width() > size) {
+        pixmap.setDevicePixelRatio(static_cast<qreal>(image.width()) / size);
+    }
+    return pixmap;
+}
+
+QPixmap ProjectStatusTracker::SharedPixmap(const QImage& image) {
     const std::size_t key = std::hash<std::string_view>()(
         std::string_view(reinterpret_cast<const char*>(image.constBits()),
                          static_cast<std::size_t>(image.sizeInBytes())));
-    auto [shared, added] = iconsByContent_.try_emplace(key);
+    auto [shared, added] = pixmapsByContent_.try_emplace(key);
     if (added) {
-        shared->second = {image, QIcon(QPixmap::fromImage(image))};
+        shared->second = {image, PixmapOf(image)};
     } else if (shared->second.first != image) {
-        return QIcon(QPixmap::fromImage(image)); // another picture that hashes alike
+        return PixmapOf(image); // another picture that hashes alike
     }
     return shared->second.second;
 }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,20 +53,24 @@ private:
     enum class IconState { NotAsked, Asked, Done };
     struct Record {
         Presence presence = Presence::NotAsked;
-        unsigned presenceRound = 0; // the folder showing in which it was checked
-        unsigned askedRound = 0;
-        unsigned urgentRound = 0;
+        unsigned presenceRound = 0; // the folder's showing in which it was checked
+        unsigned urgentRound = 0;   // the showing in which it was last asked for the view
         IconState iconState = IconState::NotAsked;
         QIcon icon;
+        QPixmap pixmap; // what the list paints of it
     };
     void TakeAnswers(std::vector<ProjectProbes::Answer>& answers);
-    QIcon SharedIcon(const QImage& image);
+    QPixmap SharedPixmap(const QImage& image);
+    QPixmap PixmapOf(const QImage& image) const;
 
     std::unordered_map<std::string, Record> records_;
     // Most games carry the same icon; they share one picture.
-    std::unordered_map<std::size_t, std::pair<QImage, QIcon>> iconsByContent_;
+    std::unordered_map<std::size_t, std::pair<QImage, QPixmap>> pixmapsByContent_;
     unsigned round_ = 1;
+    std::vector<ProjectProbes::Request> urgent_; // asked by the painting under way
     QIcon genericPicture_;
+    QPixmap genericPixmap_;
+    qreal ratio_ = 1.0;
     QString missingTip_;
     ProjectProbes probes_;
 };
