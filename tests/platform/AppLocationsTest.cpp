@@ -97,6 +97,26 @@ TEST(AppLocations, FilesLiveInTheConfigFolderUnlessTheProgramsFolderIsAPortableC
               Q(root.Path("home/.config/velmora/")));
 }
 
+TEST(AppLocations, TheCacheFolderIsTheDesktopsWhateverThePortableCopySays) {
+    TempFolder root("velmora-locations");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.Path("config"));
+    environment.Set("HOME", root.Path("home"));
+    root.File("bin/portable.txt");
+    environment.Set("XDG_CACHE_HOME", root.Path("cache"));
+    AppLocations found = DetectAppLocations(Q(root.Path("bin")), QString());
+    EXPECT_TRUE(found.portable);
+    EXPECT_EQ(found.cacheFolder, Q(root.Path("cache/velmora/")));
+    // Nothing is made there before something is kept there.
+    EXPECT_FALSE(std::filesystem::exists(root.Path("cache")));
+    for (const std::string unset : {"", "relative/cache"}) {
+        environment.Set("XDG_CACHE_HOME", unset);
+        EXPECT_EQ(DetectAppLocations(Q(root.Path("bin")), QString()).cacheFolder,
+                  Q(root.Path("home/.cache/velmora/")))
+            << unset;
+    }
+}
+
 TEST(AppLocations, ReadOnlyPortableFolderLeavesTheFilesInTheConfigFolderAndSaysSo) {
     RUN_AS_ORDINARY_USER();
     TempFolder root("velmora-locations");
