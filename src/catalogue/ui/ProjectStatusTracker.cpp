@@ -21,17 +21,16 @@ const std::string& PathOf(const TCustomItem& entry) {
 
 ProjectStatusTracker::ProjectStatusTracker(std::shared_ptr<ProjectFileService> files,
                                            const WineEnvironment* wine, QObject* parent)
-    : QObject(parent), genericPicture_(QStringLiteral(":/icons/game.svg")),
-      missingTip_(QStringLiteral("プロジェクトが見つかりません")),
+    : QObject(parent), missingTip_(QStringLiteral("プロジェクトが見つかりません")),
       probes_(std::move(files), wine,
               [this](std::vector<ProjectProbes::Answer>& answers) { TakeAnswers(answers); }) {
     // The list's small icon size, in the pixels of the finest screen.
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
     ratio_ = std::max<qreal>(qApp != nullptr ? qApp->devicePixelRatio() : 1.0, 1.0);
     probes_.SetIconPixels(static_cast<int>(size * ratio_));
-    // Painted as a picture of the list's size rather than drawn from the icon each time: the
-    // list paints many rows at once.
-    genericPixmap_ = genericPicture_.pixmap(QSize(size, size), ratio_);
+    // Drawn once at the list's size rather than from the drawing at each row painted.
+    genericPicture_ =
+        QIcon(QIcon(QStringLiteral(":/icons/game.svg")).pixmap(QSize(size, size), ratio_));
 }
 
 ProjectStatusTracker::~ProjectStatusTracker() = default;
@@ -87,7 +86,7 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
         if (column != PathColumn) {
             return {};
         }
-        return record.icon.isNull() ? genericPixmap_ : record.pixmap;
+        return record.icon.isNull() ? genericPicture_ : record.icon;
     case Qt::ForegroundRole:
         if (!missing) {
             return {};
@@ -134,8 +133,7 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
         }
         if (answer.iconAsked) {
             record.iconState = IconState::Done;
-            record.pixmap = answer.icon.isNull() ? QPixmap() : SharedPixmap(answer.icon);
-            record.icon = record.pixmap.isNull() ? QIcon() : QIcon(record.pixmap);
+            record.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
             shownChanged = shownChanged || !record.icon.isNull();
         }
     }
@@ -154,15 +152,15 @@ QPixmap ProjectStatusTracker::PixmapOf(const QImage& image) const {
     return pixmap;
 }
 
-QPixmap ProjectStatusTracker::SharedPixmap(const QImage& image) {
+QIcon ProjectStatusTracker::SharedIcon(const QImage& image) {
     const std::size_t key = std::hash<std::string_view>()(
         std::string_view(reinterpret_cast<const char*>(image.constBits()),
                          static_cast<std::size_t>(image.sizeInBytes())));
-    auto [shared, added] = pixmapsByContent_.try_emplace(key);
+    auto [shared, added] = iconsByContent_.try_emplace(key);
     if (added) {
-        shared->second = {image, PixmapOf(image)};
+        shared->second = {image, QIcon(PixmapOf(image))};
     } else if (shared->second.first != image) {
-        return PixmapOf(image); // another picture that hashes alike
+        return QIcon(PixmapOf(image)); // another picture that hashes alike
     }
     return shared->second.second;
 }

@@ -57,19 +57,17 @@ private:
         unsigned urgentRound = 0;   // the showing in which it was last asked for the view
         IconState iconState = IconState::NotAsked;
         QIcon icon;
-        QPixmap pixmap; // what the list paints of it
     };
     void TakeAnswers(std::vector<ProjectProbes::Answer>& answers);
-    QPixmap SharedPixmap(const QImage& image);
+    QIcon SharedIcon(const QImage& image);
     QPixmap PixmapOf(const QImage& image) const;
 
     std::unordered_map<std::string, Record> records_;
     // Most games carry the same icon; they share one picture.
-    std::unordered_map<std::size_t, std::pair<QImage, QPixmap>> pixmapsByContent_;
+    std::unordered_map<std::size_t, std::pair<QImage, QIcon>> iconsByContent_;
     unsigned round_ = 1;
     std::vector<ProjectProbes::Request> urgent_; // asked by the painting under way
     QIcon genericPicture_;
-    QPixmap genericPixmap_;
     qreal ratio_ = 1.0;
     QString missingTip_;
     ProjectProbes probes_;
