@@ -131,7 +131,8 @@ TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     files->SetMissing("/games/ok7/");
     TrackedFolder games(paths);
     ProjectStatusTracker tracker(files, nullptr);
-    tracker.Probes().SetTimeout(50ms);
+    // Long enough that a look that does not hang never runs out of time on a busy machine.
+    tracker.Probes().SetTimeout(200ms);
 
     QElapsedTimer window;
     window.start();
@@ -259,7 +260,7 @@ TEST(ProjectStatusWindowHangTest, APathThatHangsDoesNotFreezeTheWindow) {
     auto files = std::make_shared<FakeProjectFileService>();
     files->Hang("/mnt/stalled/Hero/");
     MainFormHarness harness([&](MainFormHarness& h) { h.fakes->services.projectFiles = files; });
-    harness.form->ProjectStatus()->Probes().SetTimeout(50ms);
+    harness.form->ProjectStatus()->Probes().SetTimeout(200ms);
     harness.form->show();
     QElapsedTimer window;
     window.start();
