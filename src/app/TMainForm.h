@@ -27,6 +27,7 @@ class EntryTransfer;
 class FolderEditing;
 class MainMenus;
 class ProjectLauncher;
+class ProjectFilterBox;
 class ProjectListController;
 class ProjectListView;
 class SearchCommands;
@@ -62,6 +63,10 @@ public:
     void ProjectListDblClick();
     void ProjectListColumnClick(int column);
     void ListView_SelectAll();
+    // フォルダへ移動: from a filter over every folder to the focused entry in its own folder.
+    void MainMenu_GoToFolderClick();
+    // The status bar's count of the entries the filter shows.
+    void ShowFilterCount();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
     void MainMenu_SettingClick();
     // Makes the popup's item that matches the double-click action its default item.
@@ -161,6 +166,7 @@ private:
     CatalogueTreeView* TreeView = nullptr;
     QSplitter* Splitter = nullptr;
     ProjectListView* ProjectList = nullptr;
+    ProjectFilterBox* FilterBox = nullptr;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
     int treeWidth_ = 165;
@@ -173,6 +179,7 @@ private:
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;
     QToolBar* AplBar = nullptr;

@@ -134,6 +134,14 @@ TCustomItem* TCustomItems::GetItem(int index) {
     return rows_[static_cast<size_t>(index)];
 }
 
+std::span<TCustomItem* const> TCustomItems::InOrder() {
+    if (Count == 0) {
+        return {};
+    }
+    GetItem(Count - 1);
+    return std::span<TCustomItem* const>(rows_.data(), static_cast<size_t>(Count));
+}
+
 void TCustomItems::Clear() {
     TCustomItem* item = Head.Next;
     while (item != nullptr) {
