@@ -6,11 +6,11 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QLineEdit>
 #include <QVBoxLayout>
 #include <chrono>
 

@@ -1,7 +1,5 @@
 #include "catalogue/EntryFilter.h"
 
-#include <algorithm>
-
 #include "catalogue/FilterText.h"
 
 namespace velmora {
@@ -14,28 +12,18 @@ bool EntryFilter::Matches(const TCustomItem& entry) const {
     return words_.empty() || MatchesFilter(words_, entry.FoldedPath(), entry.FoldedTitle());
 }
 
-void EntryFilter::AppendShown(Folder& folder, std::vector<ShownEntry>& shown) const {
-    TCustomItems* items = folder.Items();
-    if (items == nullptr) {
-        return;
-    }
-    for (TCustomItem* entry : items->InOrder()) {
-        if (Matches(*entry)) {
-            shown.push_back({&folder, entry});
-        }
-    }
+bool EntryFilter::Matches(std::string_view foldedPath, std::string_view foldedTitle) const {
+    return MatchesFilter(words_, foldedPath, foldedTitle);
 }
 
-std::vector<ShownEntry> EntryFilter::Shown(const FolderTree& tree) const {
-    std::vector<ShownEntry> shown;
+std::vector<Folder*> EntryFilter::Folders(const FolderTree& tree) const {
     if (allFolders_) {
-        for (Folder* folder : tree.InTreeOrder()) {
-            AppendShown(*folder, shown);
-        }
-    } else if (Folder* folder = tree.Selected()) {
-        AppendShown(*folder, shown);
+        return tree.InTreeOrder();
     }
-    return shown;
+    if (Folder* folder = tree.Selected()) {
+        return {folder};
+    }
+    return {};
 }
 
 int EntryFilter::CoveredCount(const FolderTree& tree) const {
@@ -50,17 +38,6 @@ int EntryFilter::CoveredCount(const FolderTree& tree) const {
         total += count(folder);
     }
     return total;
-}
-
-bool EntryFilter::Narrows(const EntryFilter& previous) const {
-    if (allFolders_ != previous.allFolders_) {
-        return false;
-    }
-    return std::all_of(previous.words_.begin(), previous.words_.end(), [this](const auto& old) {
-        return std::any_of(words_.begin(), words_.end(), [&old](const std::string& word) {
-            return word.find(old) != std::string::npos;
-        });
-    });
 }
 
 } // namespace velmora

@@ -1,8 +1,9 @@
 #pragma once
 // What the project list's filter box asks for: the words typed, each of which an entry's path
 // or title must hold as FilterText folds them, and whether the filter looks at every folder of
-// the catalogue or only at the selected one. The entries keep their folded texts, so testing a
-// folder folds only the entries that changed since the filter last saw them.
+// the catalogue or only at the selected one. The entries keep their folded texts, so testing an
+// entry folds it only when it changed since it was last tested; FoldedFolders tests whole
+// folders.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +32,12 @@ public:
     const std::vector<std::string>& Words() const { return words_; }
 
     bool Matches(const TCustomItem& entry) const;
-    // The matching entries of one folder, in its order, appended to `shown`.
-    void AppendShown(Folder& folder, std::vector<ShownEntry>& shown) const;
-    // The matching entries of the selected folder, or of every folder in tree order.
-    std::vector<ShownEntry> Shown(const FolderTree& tree) const;
+    // Whether a folded path and title hold every word.
+    bool Matches(std::string_view foldedPath, std::string_view foldedTitle) const;
+    // The folders the filter looks at: the selected one, or every folder in tree order.
+    std::vector<Folder*> Folders(const FolderTree& tree) const;
     // The entries the filter looks at: the selected folder's, or the whole catalogue's.
     int CoveredCount(const FolderTree& tree) const;
-    // True when every entry this filter shows is shown by `previous` as well (the same folders,
-    // and each earlier word inside one of the new words), so that only those need testing.
-    bool Narrows(const EntryFilter& previous) const;
 
 private:
     std::vector<std::string> words_;

@@ -1,8 +1,23 @@
 #include "catalogue/TCustomItem.h"
 
+#include <atomic>
+
 #include "catalogue/FilterText.h"
 
 namespace velmora {
+namespace {
+
+std::atomic<uint64_t> catalogueRevision{0};
+
+} // namespace
+
+uint64_t CatalogueRevision() {
+    return catalogueRevision.load(std::memory_order_relaxed);
+}
+
+void NoteCatalogueChange() {
+    catalogueRevision.fetch_add(1, std::memory_order_relaxed);
+}
 
 void TCustomItem::SetField(int index, const std::string& text) {
     if (index < 0) {
@@ -13,6 +28,7 @@ void TCustomItem::SetField(int index, const std::string& text) {
         Fields.resize(wanted);
     }
     Fields[static_cast<size_t>(index)] = text;
+    NoteCatalogueChange();
     if (foldedValid_) {
         foldedValid_ = false;
         std::string().swap(folded_);

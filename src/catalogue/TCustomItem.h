@@ -6,12 +6,19 @@
 // folded when the filter first asks and kept until SetField changes a field, so typing in the
 // filter box never folds an entry again that did not change. Fields are written through
 // SetField only; the catalogue's readers and sorts only read them.
+//
+// Every change of an entry's fields and of an entry list counts in CatalogueRevision, so that a
+// copy taken of entries' texts (the filter's side-by-side block) knows whether it still holds.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
+
+// Grows with every change of any entry's fields or of any entry list; never repeats.
+uint64_t CatalogueRevision();
+void NoteCatalogueChange();
 
 class TCustomItem {
 public:

@@ -63,9 +63,8 @@ void ProjectFilterBox::EnterList() {
     ProjectListController& rows = list_.Rows();
     if (rows.FocusedRow() < 0 && rows.RowCount() > 0) {
         QAbstractItemModel* model = list_.model();
-        list_.selectionModel()->setCurrentIndex(model->index(0, 0),
-                                                QItemSelectionModel::ClearAndSelect |
-                                                    QItemSelectionModel::Rows);
+        list_.selectionModel()->setCurrentIndex(
+            model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 

@@ -35,11 +35,11 @@ void ProjectListController::ShowRowsOf(Folder* folder) {
         int count = (folder != nullptr && folder->Items() != nullptr) ? folder->Items()->Count : 0;
         model_.ResetRows(count);
     } else if (filter_.AllFolders()) {
-        model_.ResetShown(filter_.Shown(tree_), true);
+        model_.ResetShown(folded_.Shown(filter_, tree_), true);
     } else {
         std::vector<ShownEntry> shown;
         if (folder != nullptr) {
-            filter_.AppendShown(*folder, shown);
+            folded_.AppendShown(filter_, *folder, shown);
         }
         model_.ResetShown(std::move(shown), false);
     }
@@ -116,8 +116,7 @@ void ProjectListController::RestoreSelection(const KeptSelection& kept) {
         return;
     }
     // Entries are only compared here: one that has gone is simply not found.
-    const std::unordered_set<const TCustomItem*> wanted(kept.selected.begin(),
-                                                         kept.selected.end());
+    const std::unordered_set<const TCustomItem*> wanted(kept.selected.begin(), kept.selected.end());
     const int rows = model_.rowCount();
     const int lastColumn = model_.columnCount() - 1;
     QItemSelection selection;
@@ -165,7 +164,7 @@ void ProjectListController::FolderReordered() {
     }
     std::vector<ShownEntry> shown;
     if (Folder* folder = tree_.Selected()) {
-        filter_.AppendShown(*folder, shown);
+        folded_.AppendShown(filter_, *folder, shown);
     }
     model_.ReorderShown(std::move(shown));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/EntryFilter.h"
+#include "catalogue/FoldedFolders.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ui/ProjectListModel.h"
 #include "search/FoundProjectTarget.h"
@@ -128,6 +129,7 @@ private:
     QTableView& view_;
     ProjectListModel& model_;
     EntryFilter filter_;
+    FoldedFolders folded_;
     PendingInsert pendingInsert_;
     // The entry ShowEntry asked for, selected again while its folder is shown anew.
     Folder* pendingFolder_ = nullptr;

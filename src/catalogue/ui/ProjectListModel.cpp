@@ -151,8 +151,7 @@ void ProjectListModel::RefreshRows() {
 
 void ProjectListModel::RefreshFolderColumn() {
     if (showsFolders_ && rows_ > 0) {
-        emit dataChanged(index(0, FolderColumn), index(rows_ - 1, FolderColumn),
-                         {Qt::DisplayRole});
+        emit dataChanged(index(0, FolderColumn), index(rows_ - 1, FolderColumn), {Qt::DisplayRole});
     }
 }
 

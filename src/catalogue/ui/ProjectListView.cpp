@@ -200,8 +200,8 @@ void ProjectListView::FitLastColumn() {
         if (columnWidth(TitleColumn) != titleWidth_) {
             setColumnWidth(TitleColumn, titleWidth_);
         }
-        int shown = std::max(folderWidth_,
-                             viewport()->width() - columnWidth(PathColumn) - titleWidth_);
+        int shown =
+            std::max(folderWidth_, viewport()->width() - columnWidth(PathColumn) - titleWidth_);
         if (columnWidth(FolderColumn) != shown) {
             setColumnWidth(FolderColumn, shown);
         }
@@ -262,8 +262,8 @@ void ProjectListView::SortByColumn(int column) {
 }
 
 void ProjectListView::ShowSortIndicatorOfFolder() {
-    bool shown = sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected() &&
-                 rows_->CanMoveEntries();
+    bool shown =
+        sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected() && rows_->CanMoveEntries();
     horizontalHeader()->setSortIndicatorShown(shown);
     if (shown) {
         horizontalHeader()->setSortIndicator(sortedColumn_, sortedOrder_);
