@@ -59,13 +59,16 @@ void ProjectFilterBox::FocusEdit() {
 }
 
 void ProjectFilterBox::EnterList() {
-    list_.setFocus(Qt::TabFocusReason);
+    // Without a selected row the focused one (else the first) is selected, so that Enter and
+    // the commands have a row to work on at once.
     ProjectListController& rows = list_.Rows();
-    if (rows.FocusedRow() < 0 && rows.RowCount() > 0) {
-        QAbstractItemModel* model = list_.model();
-        list_.selectionModel()->setCurrentIndex(
-            model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.HasSelection() && rows.RowCount() > 0) {
+        const int row = rows.FocusedRow() >= 0 ? rows.FocusedRow() : 0;
+        list_.selectionModel()->setCurrentIndex(list_.model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
     }
+    list_.setFocus(Qt::TabFocusReason);
 }
 
 void ProjectFilterBox::GoToFolder() {

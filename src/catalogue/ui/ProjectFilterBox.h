@@ -33,7 +33,8 @@ public:
     EntryFilter CurrentFilter() const;
     // Ctrl+F: the focus in the edit, its text selected for typing over.
     void FocusEdit();
-    // Down in the edit: the focus in the list, on its first row when no row has the focus.
+    // Down in the edit: the focus in the list, with a row selected (the focused one, else the
+    // first) when none is.
     void EnterList();
     // "フォルダへ移動": the focused row's folder becomes the selected folder and the list shows
     // it (under the same words), with that entry selected and focused.
