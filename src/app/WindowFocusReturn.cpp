@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace velmora {
 namespace {
@@ -24,6 +25,13 @@ WindowFocusReturn::WindowFocusReturn(QWidget& mainWindow)
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    // A dialog closed before the desktop's activation of it arrived is activated when it has
+    // already gone, and the keyboard then belongs to no window: given back as after a close.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (now != nullptr && !now->isVisible()) {
+            ScheduleReturn(nullptr);
+        }
+    });
 }
 
 void WindowFocusReturn::FocusChanged(QWidget* now) {
@@ -55,12 +63,16 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event) {
     QWidget* owner = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
     // Looked at once the hide is over and whatever follows it has been shown: the dialog
     // that replaces this one (the progress dialog after the search options) takes it itself.
+    ScheduleReturn(owner);
+    return false;
+}
+
+void WindowFocusReturn::ScheduleReturn(QWidget* owner) {
     if (!pending_) {
         pending_ = true;
         QTimer::singleShot(0, this,
                            [this, owner = QPointer<QWidget>(owner)] { ReturnFocus(owner); });
     }
-    return false;
 }
 
 void WindowFocusReturn::ReturnFocus(QPointer<QWidget> owner) {

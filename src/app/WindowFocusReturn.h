@@ -24,6 +24,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ScheduleReturn(QWidget* owner);
     void ReturnFocus(QPointer<QWidget> owner);
 
     void FocusChanged(QWidget* now);

@@ -152,6 +152,22 @@ bool IsShortage(int error) {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 
+// One step down a chain of folder descriptors: `next`, just opened below `current`, takes its
+// place (the one before is closed unless it is the caller's `base`). False when the open
+// failed, with its errno kept for the caller.
+bool StepTo(int& current, int base, int next) {
+    const int error = errno;
+    if (current != base) {
+        close(current);
+    }
+    if (next < 0) {
+        errno = error;
+        return false;
+    }
+    current = next;
+    return true;
+}
+
 // openat through a relative path in which no component may be a link.
 int OpenWithoutLinks(int base, const std::string& relative) {
     static std::atomic<bool> noOpenat2{false};
@@ -175,16 +191,9 @@ int OpenWithoutLinks(int base, const std::string& relative) {
         }
         const std::string name = relative.substr(start, end - start);
         start = end + 1;
-        int next = openat(current, name.c_str(), kOpenFlags);
-        const int error = errno;
-        if (current != base) {
-            close(current);
-        }
-        if (next < 0) {
-            errno = error;
+        if (!StepTo(current, base, openat(current, name.c_str(), kOpenFlags))) {
             return -1;
         }
-        current = next;
     }
     return current == base ? -1 : current;
 }
@@ -206,16 +215,10 @@ int OpenBelow(int base, const std::string& relative) {
             size_t cut = relative.rfind('/', end);
             end = (cut == std::string::npos || cut <= start) ? end : cut;
         }
-        int next = OpenWithoutLinks(current, relative.substr(start, end - start));
-        const int error = errno;
-        if (current != base) {
-            close(current);
-        }
-        if (next < 0) {
-            errno = error;
+        if (!StepTo(current, base,
+                    OpenWithoutLinks(current, relative.substr(start, end - start)))) {
             return -1;
         }
-        current = next;
         start = end + 1;
     }
     return current;

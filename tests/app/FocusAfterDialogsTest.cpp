@@ -21,11 +21,14 @@ namespace {
 
 // The modal dialogs acted on.
 int modalsSeen = 0;
+// How long a dialog is left open before it is acted on: 0 closes it before the activation of
+// it has arrived, which happens on a busy machine and must not leave the keyboard nowhere.
+int actAfterMs = 50;
 
 // Acts on the modal dialog once it is open; a dialog still open after a few seconds is
 // closed, so that a broken close fails the test instead of hanging it.
 void WhenModalOpens(const std::function<void(QWidget&)>& act) {
-    QTimer::singleShot(50, [act] {
+    QTimer::singleShot(actAfterMs, [act] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ++modalsSeen;
             act(*modal);
@@ -126,17 +129,21 @@ TEST_F(FocusAfterDialogsTest, EveryDialogGivesTheKeyboardBack) {
              window->close();
          }},
     };
-    for (QWidget* control : {static_cast<QWidget*>(&h.List()), tree}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (control == tree ? " (tree)" : " (list)"));
-            control->setFocus(Qt::OtherFocusReason);
-            ASSERT_EQ(QApplication::focusWidget(), control);
-            const int seen = modalsSeen;
-            c.show();
-            if (std::string(c.name) != "the help window") {
-                EXPECT_EQ(modalsSeen, seen + 1) << "the dialog did not open";
+    for (int delay : {50, 0}) {
+        actAfterMs = delay;
+        for (QWidget* control : {static_cast<QWidget*>(&h.List()), tree}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (control == tree ? " (tree)" : " (list)") +
+                             ", acted on after " + std::to_string(delay) + " ms");
+                control->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                const int seen = modalsSeen;
+                c.show();
+                if (std::string(c.name) != "the help window") {
+                    EXPECT_EQ(modalsSeen, seen + 1) << "the dialog did not open";
+                }
+                ExpectFocusBackIn(control);
             }
-            ExpectFocusBackIn(control);
         }
     }
 }

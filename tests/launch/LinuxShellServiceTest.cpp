@@ -14,6 +14,7 @@
 #include "fakes/FakeServices.h"
 #include "launch/FakeWinePrefix.h"
 #include "launch/IniEditorSettingsWriter.h"
+#include "launch/RecordedStarts.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "search/FoundProjectAdder.h"
 #include "search/ItemsFoundProjectTarget.h"
@@ -21,6 +22,9 @@
 #include "search/SearchWalk.h"
 
 using namespace velmora;
+
+using velmora::testing::WaitForRecord;
+using velmora::testing::WriteFile;
 
 namespace {
 
@@ -36,34 +40,6 @@ out="$(dirname "$0")/$(basename "$0").txt"
   for a in "$@"; do printf 'arg=%s\n' "$a"; done
 } > "$out.tmp" && mv "$out.tmp" "$out"
 )sh";
-
-void WriteFile(const std::string& path, const std::string& content, bool executable = false) {
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content.data(), static_cast<qint64>(content.size()));
-    file.close();
-    if (executable) {
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-}
-
-// What the recorder wrote, once it has; empty after the time-out.
-std::string WaitForRecord(const std::string& path) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        QFile file(QString::fromStdString(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            std::string content = file.readAll().toStdString();
-            file.close();
-            file.remove();
-            return content;
-        }
-        QThread::msleep(20);
-    }
-    return {};
-}
 
 class LinuxShellServiceTest : public ::testing::Test {
 protected:

@@ -8,23 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "launch/FakeWinePrefix.h"
+#include "launch/RecordedStarts.h"
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
 
 using namespace velmora;
 
-namespace {
+using velmora::testing::WaitForRecord;
+using velmora::testing::WriteFile;
 
-void WriteFile(const std::string& path, const std::string& content, bool executable = false) {
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content.data(), static_cast<qint64>(content.size()));
-    file.close();
-    if (executable) {
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-}
+namespace {
 
 std::string UserReg(const std::string& editorFolder) {
     return "WINE REGISTRY Version 2\n\n[Software\\\\ASCII\\\\RPG2000] 1797730529\n"
@@ -36,21 +29,6 @@ std::string UserReg(const std::string& editorFolder) {
 const char* kWineRecorder = R"sh(#!/bin/sh
 { printf 'WINEPREFIX=%s\n' "$WINEPREFIX"; printf 'arg=%s\n' "$1"; } > "$0.tmp" && mv "$0.tmp" "$0.txt"
 )sh";
-
-std::string WaitForRecord(const std::string& path) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        QFile file(QString::fromStdString(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            std::string content = file.readAll().toStdString();
-            file.remove();
-            return content;
-        }
-        QThread::msleep(20);
-    }
-    return {};
-}
 
 } // namespace
 
