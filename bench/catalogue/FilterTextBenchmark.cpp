@@ -48,7 +48,7 @@ const std::vector<Entry>& Entries() {
                                 "Hero Story %d",
                                 "ユウシャのぼうけん%d",
                                 "Sky Fortress - Episode %d",
-                                "星の記憶 〜第%d話〜",
+                                "星の記憶 ～第%d話～",
                                 "ＲＰＧ大作 Ｐａｒｔ%d",
                                 "Mystic Forest %d",
                                 "ねこの森のおはなし%d",

@@ -54,6 +54,8 @@ const std::vector<MenuRow>& Rows() {
         {C::Exit,              M::File,   false, "MainMenu_Exit",              "終了(&X)",                          kNone},
         {C::OpenProjectFolder, M::Edit,   false, "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
                                                  "ListPop_OpenProjectFolder",  "プロジェクトのフォルダを開く(&F)", false},
+        {C::GoToFolder,        M::Edit,   false, "MainMenu_GoToFolder",        "フォルダへ移動",                   kNone,
+                                                 "ListPop_GoToFolder"},
         {C::Cut,               M::Edit,   true,  "MainMenu_Cut",               "アイテムを切り取り(&T)",           QKeySequence(Qt::CTRL | Qt::Key_X),
                                                  "ListPop_Cut"},
         {C::Copy,              M::Edit,   false, "MainMenu_Copy",              "アイテムをコピー(&C)",             QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -92,7 +94,7 @@ struct PopupRow {
 
 // The popup's own order: the launch commands come before the entry commands.
 const PopupRow kPopup[] = {
-    {C::OpenProjectFolder, false},
+    {C::OpenProjectFolder, false}, {C::GoToFolder, false},
     {C::GameStart, true}, {C::TestPlay, false}, {C::ThukuruExecute, false},
     {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
 };
@@ -191,12 +193,13 @@ void MainMenus::Connect(MenuCommand command, const std::function<void()>& handle
 
 EntryCommandItems MainMenus::MainEntryItems() const {
     return {Item(MenuCommand::Cut), Item(MenuCommand::Copy), Item(MenuCommand::Paste),
-            Item(MenuCommand::Delete)};
+            Item(MenuCommand::Delete), Item(MenuCommand::GoToFolder)};
 }
 
 EntryCommandItems MainMenus::PopupEntryItems() const {
     return {PopupItem(MenuCommand::Cut), PopupItem(MenuCommand::Copy),
-            PopupItem(MenuCommand::Paste), PopupItem(MenuCommand::Delete)};
+            PopupItem(MenuCommand::Paste), PopupItem(MenuCommand::Delete),
+            PopupItem(MenuCommand::GoToFolder)};
 }
 
 void MainMenus::ApplyDblClickDefault(int action) {

@@ -20,6 +20,7 @@ namespace velmora {
 enum class MenuCommand {
     Exit,
     OpenProjectFolder,
+    GoToFolder,
     Cut,
     Copy,
     Paste,

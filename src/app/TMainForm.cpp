@@ -6,10 +6,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <chrono>
 
 #include "about/ui/AboutSoftware.h"
@@ -25,6 +27,7 @@
 #include "catalogue/ui/EntryTransfer.h"
 #include "catalogue/ui/FolderEditing.h"
 #include "catalogue/ui/MissingProjectSelection.h"
+#include "catalogue/ui/ProjectFilterBox.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListView.h"
@@ -68,6 +71,7 @@ TMainForm::~TMainForm() {
     Splitter = nullptr;
     TreeView = nullptr;
     ProjectList = nullptr;
+    FilterBox = nullptr;
     tree_.SetView(nullptr);
     tree_.SetObserver(nullptr);
 }
@@ -101,9 +105,22 @@ void TMainForm::BuildControls() {
     Splitter->setChildrenCollapsible(false);
 
     TreeView = new CatalogueTreeView(tree_, Splitter);
-    ProjectList = new ProjectListView(tree_, *services_.dialogs, Splitter);
+    // The right-hand pane: the filter box above the project list.
+    auto* listPane = new QWidget(Splitter);
+    listPane->setObjectName(QStringLiteral("ListPane"));
+    ProjectList = new ProjectListView(tree_, *services_.dialogs, listPane);
     ProjectList->SetDblClickCommands(
         {[this] { OpenProjectFolder(); }, [this] { GameStart(); }, [this] { TukuruExecute(); }});
+    FilterBox = new ProjectFilterBox(tree_, *ProjectList, listPane);
+    FilterBox->SetPreviousFocus(TreeView);
+    auto* paneLayout = new QVBoxLayout(listPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(2);
+    paneLayout->addWidget(FilterBox);
+    paneLayout->addWidget(ProjectList, 1);
+    // Tab goes from the tree to the list; the filter box is reached by Ctrl+F or a click.
+    QWidget::setTabOrder(TreeView, &FilterBox->Edit());
+    QWidget::setTabOrder(&FilterBox->Edit(), ProjectList);
 
     if (services_.projectFiles) {
         projectStatus_ =
@@ -116,7 +133,7 @@ void TMainForm::BuildControls() {
     }
 
     Splitter->addWidget(TreeView);
-    Splitter->addWidget(ProjectList);
+    Splitter->addWidget(listPane);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({165, 713 - 165 - 4});
@@ -136,6 +153,12 @@ void TMainForm::BuildControls() {
     statusPanels_[0]->setFixedWidth(100);
     bar->addWidget(statusPanels_[0]);
     bar->addWidget(statusPanels_[1], 1);
+    filterCount_ = new QLabel(bar);
+    filterCount_->setObjectName(QStringLiteral("StatusFilterCount"));
+    filterCount_->setFrameShape(QFrame::Panel);
+    filterCount_->setFrameShadow(QFrame::Sunken);
+    filterCount_->hide(); // shown while the filter box chooses the rows
+    bar->addPermanentWidget(filterCount_);
     setStatusBar(bar);
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
@@ -182,6 +205,10 @@ void TMainForm::BuildControls() {
             [this] { SetStatusPanelText(1, QString()); });
     connect(&TreeView->Model(), &QAbstractItemModel::rowsRemoved, ProjectList,
             &ProjectListView::ForgetRemovedFolders);
+    connect(&TreeView->Model(), &QAbstractItemModel::dataChanged, &ProjectRows(),
+            &ProjectListController::FolderRenamed);
+    connect(&ProjectRows(), &ProjectListController::ShownCountChanged, this,
+            &TMainForm::ShowFilterCount);
     connect(ProjectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ProjectListColumnClick);
     connect(&ProjectRows(), &ProjectListController::SelectionChanged, this,
@@ -197,6 +224,7 @@ void TMainForm::ConnectMenus() {
     const std::pair<MenuCommand, Handler> handlers[] = {
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
+        {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
         {MenuCommand::Copy, &TMainForm::ListView_Copy},
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
@@ -530,6 +558,16 @@ void TMainForm::MainMenu_SelectMissingClick() {
     if (missingSelection_) {
         missingSelection_->SelectMissingProjects();
     }
+}
+
+void TMainForm::MainMenu_GoToFolderClick() {
+    FilterBox->GoToFolder();
+}
+
+void TMainForm::ShowFilterCount() {
+    const QString text = FilterBox->ShownCountText();
+    filterCount_->setText(text);
+    filterCount_->setVisible(!text.isEmpty());
 }
 
 ProjectListController& TMainForm::ProjectRows() {

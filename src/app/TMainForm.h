@@ -28,6 +28,7 @@ class FolderEditing;
 class MainMenus;
 class MissingProjectSelection;
 class ProjectLauncher;
+class ProjectFilterBox;
 class ProjectListController;
 class ProjectListView;
 class ProjectStatusTracker;
@@ -66,6 +67,10 @@ public:
     void ListView_SelectAll();
     // 見つからないプロジェクトを選択: the rows of projects that are gone, for Delete.
     void MainMenu_SelectMissingClick();
+    // フォルダへ移動: from a filter over every folder to the focused entry in its own folder.
+    void MainMenu_GoToFolderClick();
+    // The status bar's count of the entries the filter shows.
+    void ShowFilterCount();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
     void MainMenu_SettingClick();
     // Makes the popup's item that matches the double-click action its default item.
@@ -169,6 +174,7 @@ private:
     // Game icons and gone projects; none without the service.
     std::unique_ptr<ProjectStatusTracker> projectStatus_;
     std::unique_ptr<MissingProjectSelection> missingSelection_;
+    ProjectFilterBox* FilterBox = nullptr;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<FolderEditing> folderEditing_;
     int treeWidth_ = 165;
@@ -181,6 +187,7 @@ private:
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;
     QToolBar* AplBar = nullptr;

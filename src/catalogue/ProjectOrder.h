@@ -12,6 +12,8 @@ namespace velmora {
 enum ProjectListColumn : int {
     PathColumn = 0,
     TitleColumn = 1,
+    // While the filter looks at every folder: the folder that holds the entry. Never sorted.
+    FolderColumn = 2,
 };
 
 // The text a row is sorted by in a column, folded: compared as plain bytes, these keys give

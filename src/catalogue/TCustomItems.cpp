@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-TCustomItems::TCustomItems() : Tail(&Head) {}
+TCustomItems::TCustomItems() : Tail(&Head) {
+    NoteCatalogueChange(); // a new list may stand where a removed one was
+}
 
 TCustomItems::~TCustomItems() {
     Clear();
@@ -17,6 +19,7 @@ void TCustomItems::ForgetRowsFrom(int position) {
 }
 
 TCustomItem* TCustomItems::AddItem() {
+    NoteCatalogueChange();
     auto* item = new TCustomItem;
     Tail->Next = item;
     Tail = item;
@@ -32,6 +35,7 @@ TCustomItem* TCustomItems::InsertItem(TCustomItem* after) {
     if (after == Tail) {
         return AddItem();
     }
+    NoteCatalogueChange();
     auto* item = new TCustomItem;
     item->Next = after->Next;
     after->Next = item;
@@ -47,6 +51,7 @@ std::vector<TCustomItem*> TCustomItems::InsertItems(int index, int count) {
     if (previous == nullptr || count <= 0) {
         return inserted;
     }
+    NoteCatalogueChange();
     inserted.reserve(static_cast<size_t>(count));
     TCustomItem* following = previous->Next;
     for (int i = 0; i < count; ++i) {
@@ -68,6 +73,7 @@ void TCustomItems::DeleteItem(int index) {
     if (index < 0 || index >= Count) {
         return;
     }
+    NoteCatalogueChange();
     TCustomItem* previous = GetItem(index - 1);
     TCustomItem* removed = previous->Next;
     previous->Next = removed->Next;
@@ -84,6 +90,7 @@ void TCustomItems::DeleteItems(const std::vector<int>& indexes) {
     if (first == indexes.end() || *first >= Count) {
         return;
     }
+    NoteCatalogueChange();
     const int firstIndex = *first;
     // One walk from the entry before the first removed one; `position` is the original
     // position of previous->Next.
@@ -134,7 +141,16 @@ TCustomItem* TCustomItems::GetItem(int index) {
     return rows_[static_cast<size_t>(index)];
 }
 
+std::span<TCustomItem* const> TCustomItems::InOrder() {
+    if (Count == 0) {
+        return {};
+    }
+    GetItem(Count - 1);
+    return std::span<TCustomItem* const>(rows_.data(), static_cast<size_t>(Count));
+}
+
 void TCustomItems::Clear() {
+    NoteCatalogueChange();
     TCustomItem* item = Head.Next;
     while (item != nullptr) {
         TCustomItem* next = item->Next;
@@ -161,6 +177,7 @@ void TCustomItems::StableSort(
 }
 
 void TCustomItems::Reorder(const std::vector<TCustomItem*>& order) {
+    NoteCatalogueChange();
     TCustomItem* previous = &Head;
     for (TCustomItem* item : order) {
         previous->Next = item;

@@ -8,6 +8,7 @@
 // position it touches; the run grows again from there when a later row is asked for.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "catalogue/TCustomItem.h"
@@ -35,6 +36,9 @@ public:
     void DeleteItems(const std::vector<int>& indexes);
     // The entry at a zero-based index, Head for -1, nullptr for any other index.
     TCustomItem* GetItem(int index);
+    // Every entry in order, through the row index (completed first); valid until the next
+    // change of the list.
+    std::span<TCustomItem* const> InOrder();
     // Destroys every entry; the list becomes empty.
     void Clear();
     // Reorders the entries by `before` (a strict weak order), keeping the order of equal ones.

@@ -7,10 +7,10 @@ FoundProjectAdder::FoundProjectAdder(FoundProjectTarget& target, bool noDuplicat
     if (!noDuplicates_) {
         return;
     }
-    const int rows = target_.RowCount();
+    const int rows = target_.ListedCount();
     listed_.Reserve(static_cast<size_t>(rows > 0 ? rows : 0));
     for (int row = 0; row < rows; ++row) {
-        listed_.Add(target_.RowPath(row));
+        listed_.Add(target_.ListedPath(row));
     }
 }
 
@@ -40,6 +40,7 @@ int FoundProjectAdder::AddFoundProjects(const std::vector<TitledProject>& projec
         entries[i]->SetField(0, accepted[i]->path);
         entries[i]->SetField(1, accepted[i]->title);
     }
+    target_.EntriesFilled(entries);
     return static_cast<int>(entries.size());
 }
 

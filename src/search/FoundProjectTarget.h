@@ -1,6 +1,6 @@
 #pragma once
-// Where found projects go: the rows of the folder selected in the catalogue. The project list
-// implements it so that its row count stays equal to the folder's entry count.
+// Where found projects go: the folder selected in the catalogue. The project list implements it
+// so that its rows follow the folder's entries, whatever of them a filter shows.
 #include <string>
 #include <vector>
 
@@ -11,12 +11,17 @@ namespace velmora {
 class FoundProjectTarget {
 public:
     virtual ~FoundProjectTarget() = default;
-    virtual int RowCount() = 0;
-    // Field 0 (the project folder path, CP932) of the entry shown in a row.
-    virtual std::string RowPath(int row) = 0;
-    // `count` new entries with no fields at the end, in order, and as many more rows, which
-    // the list takes in at once rather than row by row; none when no folder is selected.
+    // The entries already in the folder, all of them (the duplicate test looks at every one).
+    virtual int ListedCount() = 0;
+    // Field 0 (the project folder path, CP932) of the folder's entry at an index.
+    virtual std::string ListedPath(int index) = 0;
+    // `count` new entries with no fields at the end, in order, which the list takes in at once
+    // rather than row by row (a filtered list once they are filled); none when no folder is
+    // selected.
     virtual std::vector<TCustomItem*> AppendListEntries(int count) = 0;
+    // The appended entries' fields are set: a list that shows only some entries may now test
+    // them.
+    virtual void EntriesFilled(const std::vector<TCustomItem*>& entries) { (void)entries; }
     // False when no folder is selected, so that there is nowhere to add to.
     virtual bool HasFolder() { return true; }
 };

@@ -9,9 +9,9 @@ class ItemsFoundProjectTarget : public FoundProjectTarget {
 public:
     explicit ItemsFoundProjectTarget(TCustomItems& items) : items_(items) {}
 
-    int RowCount() override { return items_.Count; }
-    std::string RowPath(int row) override {
-        TCustomItem* item = items_.GetItem(row);
+    int ListedCount() override { return items_.Count; }
+    std::string ListedPath(int index) override {
+        TCustomItem* item = items_.GetItem(index);
         return item != nullptr ? item->GetField(0) : std::string();
     }
     std::vector<TCustomItem*> AppendListEntries(int count) override {

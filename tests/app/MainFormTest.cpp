@@ -110,11 +110,11 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
     const QList<QAction*> top = form.menuBar()->actions();
     const QStringList expected = {
         QStringLiteral("終了(&X)"),
-        QStringLiteral(
-            "プロジェクトのフォルダを開く(&S) [F9]|-|アイテムを切り取り(&T) [Ctrl+X]|"
-            "アイテムをコピー(&C) [Ctrl+C]|アイテムを貼り付け(&P) [Ctrl+V]|"
-            "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|見つからないプロジェクトを選択|-|"
-            "環境設定(&S)..."),
+        QStringLiteral("プロジェクトのフォルダを開く(&S) [F9]|フォルダへ移動|-|"
+                       "アイテムを切り取り(&T) [Ctrl+X]|"
+                       "アイテムをコピー(&C) [Ctrl+C]|アイテムを貼り付け(&P) [Ctrl+V]|"
+                       "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|"
+                       "見つからないプロジェクトを選択|-|環境設定(&S)..."),
         QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
         QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)..."),
         QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)"),

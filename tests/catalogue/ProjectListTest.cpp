@@ -192,7 +192,8 @@ TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
     EXPECT_EQ(items.join(QLatin1Char('|')),
-              QStringLiteral("プロジェクトのフォルダを開く(&F)|-|ゲーム実行(&G)|テストプレー(&T)|"
+              QStringLiteral("プロジェクトのフォルダを開く(&F)|フォルダへ移動|-|ゲーム実行(&G)|"
+                             "テストプレー(&T)|"
                              "RPGツクールで編集(&E)|-|アイテムを切り取り(&T)|アイテムをコピー(&C)|"
                              "アイテムを貼り付け(&P)|アイテムを削除(&D)"));
     EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_OpenProjectFolder"));

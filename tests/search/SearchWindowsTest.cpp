@@ -45,8 +45,8 @@ namespace {
 // The selected folder's rows; records that every add ran on the user-interface thread.
 class RecordingTarget : public FoundProjectTarget {
 public:
-    int RowCount() override { return items.Count; }
-    std::string RowPath(int row) override { return items.GetItem(row)->GetField(0); }
+    int ListedCount() override { return items.Count; }
+    std::string ListedPath(int index) override { return items.GetItem(index)->GetField(0); }
     std::vector<TCustomItem*> AppendListEntries(int count) override {
         EXPECT_EQ(QThread::currentThread(), qApp->thread());
         std::vector<TCustomItem*> added;
@@ -320,7 +320,7 @@ TEST_F(SearchDlgTest, TheWalkGoesOnWhileTheWindowIsBusyAndItsFindsArriveAsOneCha
     ASSERT_EQ(list.RowCount(), 31);
     std::vector<std::string> paths;
     for (int row = 0; row < list.RowCount(); ++row) {
-        paths.push_back(list.RowPath(row));
+        paths.push_back(list.EntryAt(row)->GetField(0));
     }
     std::vector<std::string> expected;
     for (int i = 0; i < 30; ++i) {

@@ -68,7 +68,7 @@ void EntryTransfer::ListView_Copy() {
 }
 
 void EntryTransfer::ListView_Cut() {
-    if (!rows_.HasSelection()) {
+    if (!rows_.HasSelection() || !rows_.CanMoveEntries()) {
         return;
     }
     // Removing entries that are not on the clipboard would lose them.
@@ -79,7 +79,7 @@ void EntryTransfer::ListView_Cut() {
 }
 
 void EntryTransfer::ListView_Paste() {
-    if (!clipboard_.HasFormat(itemDataFormat_)) {
+    if (!clipboard_.HasFormat(itemDataFormat_) || !rows_.CanMoveEntries()) {
         return;
     }
     std::optional<QByteArray> block = clipboard_.Data(itemDataFormat_);
@@ -105,6 +105,7 @@ void EntryTransfer::ListView_Paste() {
         entries[i]->SetField(0, pasted[i].path);
         entries[i]->SetField(1, pasted[i].title);
     }
+    rows_.EntriesFilled(entries); // a filter shows those it holds
     rows_.Repaint();
 }
 

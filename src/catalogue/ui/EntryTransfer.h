@@ -18,12 +18,13 @@ public:
                   QWidget* owner, QString itemDataFormat);
 
     // Copies the selected entries, then removes them, without asking. Entries that could not
-    // be put on the clipboard are kept.
+    // be put on the clipboard are kept. Nothing while the list shows every folder.
     void ListView_Cut();
     // Puts the selected entries on the clipboard in both forms.
     void ListView_Copy();
-    // Inserts the entries of a private block, in their order, after the first selected row, or
-    // appends them; afterwards they are the selected rows, the focus on the first of them.
+    // Inserts the entries of a private block, in their order, after the first selected row's
+    // entry, or appends them; afterwards they are the selected rows (those a filter shows), the
+    // focus on the first of them. Nothing while the list shows every folder.
     void ListView_Paste();
     // Asks, then removes the selected entries.
     void ListView_Delete();

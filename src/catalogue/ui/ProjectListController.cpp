@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -29,15 +30,197 @@ TCustomItems* ProjectListController::SelectedItems() const {
     return folder == nullptr ? nullptr : folder->Items();
 }
 
+void ProjectListController::ShowRowsOf(Folder* folder) {
+    if (filter_.IsEmpty()) {
+        int count = (folder != nullptr && folder->Items() != nullptr) ? folder->Items()->Count : 0;
+        model_.ResetRows(count);
+    } else if (filter_.AllFolders()) {
+        model_.ResetShown(folded_.Shown(filter_, tree_), true);
+    } else {
+        std::vector<ShownEntry> shown;
+        if (folder != nullptr) {
+            folded_.AppendShown(filter_, *folder, shown);
+        }
+        model_.ResetShown(std::move(shown), false);
+    }
+}
+
 void ProjectListController::ShowFolder(Folder* folder) {
-    int count = (folder != nullptr && folder->Items() != nullptr) ? folder->Items()->Count : 0;
-    model_.ResetRows(count);
+    // Rows from every folder already hold this one's; the tree's selection then only says
+    // where found projects go.
+    if (!(filter_.AllFolders() && model_.Filtered())) {
+        ShowRowsOf(folder);
+    }
+    SelectPendingEntry(folder);
     emit SelectionChanged();
+    emit ShownCountChanged();
+}
+
+void ProjectListController::ShowEntry(Folder* folder, TCustomItem* entry) {
+    pendingFolder_ = folder;
+    pendingEntry_ = entry;
+    ShowFolder(folder);
+}
+
+void ProjectListController::SelectPendingEntry(Folder* folder) {
+    if (pendingEntry_ == nullptr) {
+        return;
+    }
+    if (folder != pendingFolder_) {
+        pendingEntry_ = nullptr;
+        pendingFolder_ = nullptr;
+        return;
+    }
+    int row = model_.RowOfEntry(pendingEntry_);
+    if (row >= 0) {
+        SelectRowRange(row, 1);
+        view_.scrollTo(model_.index(row, 0));
+    }
 }
 
 void ProjectListController::ClearRows() {
-    model_.ResetRows(0);
+    pendingEntry_ = nullptr;
+    if (model_.Filtered()) {
+        ShowRowsOf(tree_.Selected()); // other folders' rows may stay
+        emit ShownCountChanged();
+    } else {
+        model_.ResetRows(0);
+    }
     emit SelectionChanged();
+}
+
+void ProjectListController::SetFilter(EntryFilter filter) {
+    KeptSelection kept = KeepSelection();
+    filter_ = std::move(filter);
+    pendingInsert_ = {};
+    ShowRowsOf(tree_.Selected());
+    RestoreSelection(kept);
+    emit SelectionChanged();
+    emit ShownCountChanged();
+}
+
+ProjectListController::KeptSelection ProjectListController::KeepSelection() const {
+    KeptSelection kept;
+    if (!HasSelection() && FocusedRow() < 0) {
+        return kept;
+    }
+    for (int row : SelectedRows()) {
+        kept.selected.push_back(model_.EntryAt(row));
+    }
+    kept.focused = model_.EntryAt(FocusedRow());
+    return kept;
+}
+
+void ProjectListController::RestoreSelection(const KeptSelection& kept) {
+    if (kept.selected.empty() && kept.focused == nullptr) {
+        return;
+    }
+    // Entries are only compared here: one that has gone is simply not found.
+    const std::unordered_set<const TCustomItem*> wanted(kept.selected.begin(), kept.selected.end());
+    const int rows = model_.rowCount();
+    const int lastColumn = model_.columnCount() - 1;
+    QItemSelection selection;
+    int runStart = -1;
+    int focusedRow = -1;
+    auto endRun = [&](int end) {
+        if (runStart >= 0) {
+            selection.select(model_.index(runStart, 0), model_.index(end - 1, lastColumn));
+            runStart = -1;
+        }
+    };
+    for (int row = 0; row < rows; ++row) {
+        const TCustomItem* entry = model_.EntryAt(row);
+        if (entry == kept.focused) {
+            focusedRow = row;
+        }
+        if (wanted.count(entry) != 0) {
+            if (runStart < 0) {
+                runStart = row;
+            }
+        } else {
+            endRun(row);
+        }
+    }
+    endRun(rows);
+    QItemSelectionModel* model = view_.selectionModel();
+    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (focusedRow >= 0) {
+        model->setCurrentIndex(model_.index(focusedRow, 0), QItemSelectionModel::NoUpdate);
+        view_.scrollTo(model_.index(focusedRow, 0));
+    }
+}
+
+void ProjectListController::SelectRowRange(int first, int count) {
+    QItemSelectionModel* selection = view_.selectionModel();
+    selection->select(QItemSelection(model_.index(first, 0),
+                                     model_.index(first + count - 1, model_.columnCount() - 1)),
+                      QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(model_.index(first, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ProjectListController::FolderReordered() {
+    if (!model_.Filtered() || filter_.AllFolders()) {
+        return;
+    }
+    std::vector<ShownEntry> shown;
+    if (Folder* folder = tree_.Selected()) {
+        folded_.AppendShown(filter_, *folder, shown);
+    }
+    model_.ReorderShown(std::move(shown));
+}
+
+void ProjectListController::FoldersRemoved() {
+    if (!model_.Filtered()) {
+        return;
+    }
+    bool gone = false;
+    const Folder* checked = nullptr;
+    for (const ShownEntry& shown : model_.Shown()) {
+        if (shown.folder != checked) {
+            checked = shown.folder;
+            if (!tree_.Contains(checked)) {
+                gone = true;
+                break;
+            }
+        }
+    }
+    if (!gone && !filter_.AllFolders()) {
+        return;
+    }
+    // The entries of removed folders are gone: the rows are made anew without touching them.
+    KeptSelection kept = KeepSelection();
+    ShowRowsOf(tree_.Selected());
+    RestoreSelection(kept);
+    emit SelectionChanged();
+    emit ShownCountChanged();
+}
+
+void ProjectListController::FolderRenamed() {
+    model_.RefreshFolderColumn();
+}
+
+int ProjectListController::EndOfFolderRows(Folder* folder) const {
+    const std::vector<ShownEntry>& shown = model_.Shown();
+    if (!filter_.AllFolders()) {
+        return static_cast<int>(shown.size());
+    }
+    // The rows are in the tree order of their folders.
+    const int order = tree_.TreeOrderIndex(folder);
+    auto after = std::partition_point(shown.begin(), shown.end(), [&](const ShownEntry& row) {
+        return tree_.TreeOrderIndex(row.folder) <= order;
+    });
+    return static_cast<int>(after - shown.begin());
+}
+
+int ProjectListController::ListedCount() {
+    TCustomItems* items = SelectedItems();
+    return items != nullptr ? items->Count : 0;
+}
+
+std::string ProjectListController::ListedPath(int index) {
+    TCustomItems* items = SelectedItems();
+    TCustomItem* entry = items != nullptr ? items->GetItem(index) : nullptr;
+    return entry != nullptr && index >= 0 ? entry->GetField(0) : std::string();
 }
 
 TCustomItem* ProjectListController::AppendListEntry() {
@@ -55,14 +238,57 @@ std::vector<TCustomItem*> ProjectListController::AppendListEntries(int count) {
     for (int i = 0; i < count; ++i) {
         added.push_back(items->AddItem());
     }
-    model_.InsertRows(model_.rowCount(), count);
+    if (!model_.Filtered()) {
+        model_.InsertRows(model_.rowCount(), count);
+    }
     return added;
+}
+
+void ProjectListController::EntriesFilled(const std::vector<TCustomItem*>& entries) {
+    PendingInsert pending = std::move(pendingInsert_);
+    pendingInsert_ = {};
+    if (!model_.Filtered() || entries.empty()) {
+        return; // the rows came with the entries
+    }
+    Folder* folder = tree_.Selected();
+    std::vector<ShownEntry> shown;
+    for (TCustomItem* entry : entries) {
+        if (entry != nullptr && filter_.Matches(*entry)) {
+            shown.push_back({folder, entry});
+        }
+    }
+    const bool inserted = !pending.entries.empty() && pending.entries == entries;
+    int row = inserted && pending.afterRow >= 0 ? pending.afterRow + 1 : EndOfFolderRows(folder);
+    row = std::min(row, model_.rowCount());
+    model_.InsertShown(row, shown);
+    if (inserted && !shown.empty()) {
+        SelectRowRange(row, static_cast<int>(shown.size()));
+    }
+    emit ShownCountChanged();
 }
 
 std::vector<TCustomItem*> ProjectListController::InsertListEntries(int count) {
     TCustomItems* items = SelectedItems();
     if (items == nullptr || count <= 0) {
         return {};
+    }
+    if (model_.Filtered()) {
+        if (filter_.AllFolders()) {
+            return {};
+        }
+        // After the entry of the first selected row, wherever it stands among the hidden ones.
+        const int first = FirstSelectedRow();
+        TCustomItem* anchor = first >= 0 ? model_.EntryAt(first) : nullptr;
+        int position = -1;
+        if (anchor != nullptr) {
+            std::span<TCustomItem* const> all = items->InOrder();
+            auto found = std::find(all.begin(), all.end(), anchor);
+            position = found != all.end() ? static_cast<int>(found - all.begin()) : -1;
+        }
+        std::vector<TCustomItem*> inserted =
+            items->InsertItems(position >= 0 ? position : items->Count - 1, count);
+        pendingInsert_ = {inserted, position >= 0 ? first : -1};
+        return inserted;
     }
     // The anchor is looked up once; the new entries follow it in order.
     const int first = FirstSelectedRow();
@@ -87,9 +313,17 @@ std::vector<TCustomItem*> ProjectListController::InsertListEntries(int count) {
 }
 
 void ProjectListController::DeleteSelectedEntries() {
-    TCustomItems* items = SelectedItems();
     std::vector<int> rows = SelectedRows();
-    if (items == nullptr || rows.empty()) {
+    if (rows.empty()) {
+        return;
+    }
+    pendingEntry_ = nullptr;
+    if (model_.Filtered()) {
+        DeleteShownEntries(rows);
+        return;
+    }
+    TCustomItems* items = SelectedItems();
+    if (items == nullptr) {
         return;
     }
     items->DeleteItems(rows);
@@ -101,6 +335,47 @@ void ProjectListController::DeleteSelectedEntries() {
     Repaint();
 }
 
+void ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
+    // The chosen entries and the folders that hold them, taken before anything goes.
+    std::unordered_set<const TCustomItem*> chosen;
+    std::vector<Folder*> folders;
+    for (int row : rows) {
+        const ShownEntry& shown = model_.Shown()[static_cast<size_t>(row)];
+        chosen.insert(shown.entry);
+        if (std::find(folders.begin(), folders.end(), shown.folder) == folders.end()) {
+            folders.push_back(shown.folder);
+        }
+    }
+    // One walk per folder finds their positions.
+    std::vector<std::pair<TCustomItems*, std::vector<int>>> positions;
+    for (Folder* folder : folders) {
+        TCustomItems* items = folder != nullptr ? folder->Items() : nullptr;
+        if (items == nullptr) {
+            continue;
+        }
+        std::vector<int> at;
+        int position = 0;
+        for (TCustomItem* entry : items->InOrder()) {
+            if (chosen.count(entry) != 0) {
+                at.push_back(position);
+            }
+            ++position;
+        }
+        positions.emplace_back(items, std::move(at));
+    }
+    // The rows go first, so that no row is left showing an entry that is gone.
+    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
+        model_.RemoveRows(rows);
+    } else {
+        RemoveScatteredRows(rows);
+    }
+    for (auto& [items, at] : positions) {
+        items->DeleteItems(at);
+    }
+    Repaint();
+    emit ShownCountChanged();
+}
+
 void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {
     // Run by run, the view would update its selection and header for every run removed,
     // each time over all of them: thousands of runs would take minutes. So the rows change as
@@ -109,7 +384,6 @@ void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {
     // above its run, or just below when the run starts at the top. Nothing is left selected.
     const int focused = FocusedRow();
     const int before = model_.rowCount();
-    const int remaining = before - static_cast<int>(rows.size());
     auto removedBefore = [&rows](int row) {
         return static_cast<int>(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
     };
@@ -126,7 +400,7 @@ void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {
         focusEntry = *first > 0 ? *first - 1 : (*last + 1 < before ? *last + 1 : -1);
     }
     const int scrolled = view_.verticalScrollBar()->value();
-    model_.ResetRows(remaining);
+    model_.DropRows(rows);
     view_.verticalScrollBar()->setValue(scrolled);
     if (focusEntry >= 0) {
         // As when the selection model moves it: the view scrolls to it when it is out of sight.
@@ -138,11 +412,6 @@ void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {
 
 int ProjectListController::RowCount() const {
     return model_.rowCount();
-}
-
-std::string ProjectListController::RowPath(int row) {
-    TCustomItem* entry = model_.EntryAt(row);
-    return entry != nullptr ? entry->GetField(0) : std::string();
 }
 
 std::vector<int> ProjectListController::SelectedRows() const {
@@ -187,7 +456,7 @@ void ProjectListController::SelectAll() {
     if (rows == 0) {
         return;
     }
-    QItemSelection all(model_.index(0, 0), model_.index(rows - 1, 1));
+    QItemSelection all(model_.index(0, 0), model_.index(rows - 1, model_.columnCount() - 1));
     view_.selectionModel()->select(all, QItemSelectionModel::Select);
 }
 

@@ -1,12 +1,20 @@
 #pragma once
 // The project list's rows and selection, and the row operations through which the other
-// commands add entries to and remove entries from the selected folder while keeping the row
-// count equal to the folder's entry count. Selection and focus belong to row positions; only
-// inserted entries take the selection over. Each operation changes the rows once, however
-// many entries it adds or removes.
+// commands add entries to and remove entries from the selected folder while keeping the rows
+// in step with its entries. Selection and focus belong to row positions; only inserted entries
+// take the selection over. Each operation changes the rows once, however many entries it adds
+// or removes.
+//
+// Without a filter the rows are the selected folder's entries, row count = Count. With one,
+// they are the entries the filter shows, and every operation works on the entries of the rows
+// the user sees: removal takes exactly those entries out of their folders, new entries go where
+// the rows say and show when the filter holds them. A new filter keeps the selected entries
+// selected where they are still shown.
 #include <QObject>
 #include <vector>
 
+#include "catalogue/EntryFilter.h"
+#include "catalogue/FoldedFolders.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ui/ProjectListModel.h"
 #include "search/FoundProjectTarget.h"
@@ -21,35 +29,62 @@ public:
     ProjectListController(FolderTree& tree, QTableView& view, ProjectListModel& model,
                           QObject* parent = nullptr);
 
-    // The tree reports a newly selected folder: all rows go, the count becomes its Count.
+    // The tree reports a newly selected folder: all rows go, the rows become its entries (those
+    // the filter shows). While the filter looks at every folder, the rows stay as they are.
     void ShowFolder(Folder* folder);
     // The selected folder's list was emptied in place: the rows follow.
     void ClearRows();
 
     // A new entry with no fields at the end of the selected folder; one more row.
     TCustomItem* AppendListEntry();
-    // `count` new entries with no fields at the end, in order; the rows follow as one change.
+    // `count` new entries with no fields at the end, in order; the rows follow as one change
+    // (with a filter: once EntriesFilled has seen them filled).
     std::vector<TCustomItem*> AppendListEntries(int count) override;
+    // New entries of AppendListEntries or InsertListEntries have their fields: with a filter,
+    // those it holds show, in one change; inserted ones then take the selection.
+    void EntriesFilled(const std::vector<TCustomItem*>& entries) override;
     bool HasFolder() override { return SelectedItems() != nullptr; }
+    // The search's duplicate test: every entry of the selected folder, shown or not.
+    int ListedCount() override;
+    std::string ListedPath(int index) override;
     // `count` new entries with no fields, in order, directly after the entry of the first
     // selected row, or at the end when no row is selected; the rows follow as one change.
     // Afterwards the new rows are the selected ones, with the focus on the first of them.
+    // Nothing while the filter looks at every folder.
     std::vector<TCustomItem*> InsertListEntries(int count);
-    // Removes the entries of all selected rows in one walk; the other entries keep their order.
+    // Removes the entries of all selected rows in one walk per folder; the other entries keep
+    // their order.
     void DeleteSelectedEntries();
 
+    // The filter the rows follow; an empty one shows the selected folder as it is.
+    void SetFilter(EntryFilter filter);
+    const EntryFilter& Filter() const { return filter_; }
+    // Whether the rows are a filter's choice (the list then tells how many it shows).
+    bool Filtering() const { return !filter_.IsEmpty(); }
+    // Cut, paste and the column sort move entries within one folder: not while the rows come
+    // from every folder.
+    bool CanMoveEntries() const { return !filter_.AllFolders(); }
+    // How many entries the rows are chosen from.
+    int CoveredCount() const { return filter_.CoveredCount(tree_); }
+    // The selected folder was sorted: the rows follow its new order, in their places.
+    void FolderReordered();
+    // Folders were removed or renamed in the tree: rows of folders gone go, names follow.
+    void FoldersRemoved();
+    void FolderRenamed();
+    // Shows `folder`, which the caller has selected in the tree, with the row of `entry`
+    // selected, focused and in view; again when the tree reports the folder settled.
+    void ShowEntry(Folder* folder, TCustomItem* entry);
+
     int RowCount() const;
-    // The project search's view of the list: its rows' paths and the append operation.
-    int RowCount() override { return static_cast<const ProjectListController*>(this)->RowCount(); }
-    std::string RowPath(int row) override;
     std::vector<int> SelectedRows() const; // ascending
     int SelectedCount() const;
     int FirstSelectedRow() const; // -1 when none
     int FocusedRow() const;       // -1 when no row has the focus
     // Asked on every selection change (the menus' enabled state): no walk over the rows.
     bool HasSelection() const;
-    // The entry of a row, or nullptr.
+    // The entry of a row, or nullptr; the folder that holds it.
     TCustomItem* EntryAt(int row) const { return model_.EntryAt(row); }
+    Folder* FolderAt(int row) const { return model_.FolderAt(row); }
 
     // Marks every row as selected; the focus stays where it is.
     void SelectAll();
@@ -60,9 +95,32 @@ public:
 signals:
     // The selection or the focused row changed.
     void SelectionChanged();
+    // The rows or the entries they are chosen from changed (the count of shown entries).
+    void ShownCountChanged();
 
 private:
+    // What a new filter keeps: the selected entries and the focused one.
+    struct KeptSelection {
+        std::vector<TCustomItem*> selected;
+        TCustomItem* focused = nullptr;
+    };
+    // Entries inserted by InsertListEntries, until they are filled, and the row after which
+    // they show (-1: at the end).
+    struct PendingInsert {
+        std::vector<TCustomItem*> entries;
+        int afterRow = -1;
+    };
+
     TCustomItems* SelectedItems() const;
+    // The rows anew from the filter: the folder's entries, or those the filter shows.
+    void ShowRowsOf(Folder* folder);
+    KeptSelection KeepSelection() const;
+    void RestoreSelection(const KeptSelection& kept);
+    void SelectRowRange(int first, int count);
+    void SelectPendingEntry(Folder* folder);
+    // Where new entries at the end of a folder show among the filter's rows.
+    int EndOfFolderRows(Folder* folder) const;
+    void DeleteShownEntries(const std::vector<int>& rows);
     // The rows of several runs (ascending) are gone from the folder: the list follows.
     void RemoveScatteredRows(const std::vector<int>& rows);
     void Reconnect();
@@ -70,6 +128,12 @@ private:
     FolderTree& tree_;
     QTableView& view_;
     ProjectListModel& model_;
+    EntryFilter filter_;
+    FoldedFolders folded_;
+    PendingInsert pendingInsert_;
+    // The entry ShowEntry asked for, selected again while its folder is shown anew.
+    Folder* pendingFolder_ = nullptr;
+    TCustomItem* pendingEntry_ = nullptr;
 };
 
 } // namespace velmora

@@ -10,6 +10,11 @@ ProjectListModel::ProjectListModel(FolderTree& tree, QObject* parent)
     : QAbstractTableModel(parent), tree_(tree) {}
 
 TCustomItem* ProjectListModel::EntryAt(int row) const {
+    if (filtered_) {
+        return row >= 0 && static_cast<size_t>(row) < shown_.size()
+                   ? shown_[static_cast<size_t>(row)].entry
+                   : nullptr;
+    }
     Folder* folder = tree_.Selected();
     if (folder == nullptr || folder->Items() == nullptr || row < 0) {
         return nullptr;
@@ -17,10 +22,65 @@ TCustomItem* ProjectListModel::EntryAt(int row) const {
     return folder->Items()->GetItem(row);
 }
 
+Folder* ProjectListModel::FolderAt(int row) const {
+    if (filtered_) {
+        return row >= 0 && static_cast<size_t>(row) < shown_.size()
+                   ? shown_[static_cast<size_t>(row)].folder
+                   : nullptr;
+    }
+    return row >= 0 && row < rows_ ? tree_.Selected() : nullptr;
+}
+
+int ProjectListModel::RowOfEntry(const TCustomItem* entry) const {
+    if (entry == nullptr) {
+        return -1;
+    }
+    if (filtered_) {
+        for (size_t row = 0; row < shown_.size(); ++row) {
+            if (shown_[row].entry == entry) {
+                return static_cast<int>(row);
+            }
+        }
+        return -1;
+    }
+    Folder* folder = tree_.Selected();
+    if (folder == nullptr || folder->Items() == nullptr) {
+        return -1;
+    }
+    int row = 0;
+    for (const TCustomItem* i = folder->Items()->Head.Next; i != nullptr; i = i->Next, ++row) {
+        if (i == entry) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 void ProjectListModel::ResetRows(int count) {
     beginResetModel();
+    filtered_ = false;
+    showsFolders_ = false;
+    std::vector<ShownEntry>().swap(shown_);
     rows_ = count;
     endResetModel();
+}
+
+void ProjectListModel::ResetShown(std::vector<ShownEntry> shown, bool showsFolders) {
+    beginResetModel();
+    filtered_ = true;
+    showsFolders_ = showsFolders;
+    shown_ = std::move(shown);
+    rows_ = static_cast<int>(shown_.size());
+    endResetModel();
+}
+
+void ProjectListModel::ReorderShown(std::vector<ShownEntry> shown) {
+    if (!filtered_ || shown.size() != shown_.size()) {
+        ResetShown(std::move(shown), showsFolders_);
+        return;
+    }
+    shown_ = std::move(shown);
+    RefreshRows();
 }
 
 void ProjectListModel::InsertRows(int row, int count) {
@@ -28,6 +88,17 @@ void ProjectListModel::InsertRows(int row, int count) {
         return;
     }
     beginInsertRows({}, row, row + count - 1);
+    rows_ += count;
+    endInsertRows();
+}
+
+void ProjectListModel::InsertShown(int row, const std::vector<ShownEntry>& entries) {
+    if (!filtered_ || entries.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(entries.size());
+    beginInsertRows({}, row, row + count - 1);
+    shown_.insert(shown_.begin() + row, entries.begin(), entries.end());
     rows_ += count;
     endInsertRows();
 }
@@ -44,14 +115,44 @@ void ProjectListModel::RemoveRows(const std::vector<int>& rows) {
             --i;
         }
         beginRemoveRows({}, first, last);
+        if (filtered_) {
+            shown_.erase(shown_.begin() + first, shown_.begin() + last + 1);
+        }
         rows_ -= last - first + 1;
         endRemoveRows();
     }
 }
 
+void ProjectListModel::DropRows(const std::vector<int>& rows) {
+    beginResetModel();
+    if (filtered_) {
+        // One pass over the rows, keeping those not named.
+        size_t kept = 0;
+        size_t next = 0;
+        for (size_t row = 0; row < shown_.size(); ++row) {
+            if (next < rows.size() && static_cast<size_t>(rows[next]) == row) {
+                ++next;
+                continue;
+            }
+            shown_[kept++] = shown_[row];
+        }
+        shown_.resize(kept);
+        rows_ = static_cast<int>(kept);
+    } else {
+        rows_ -= static_cast<int>(rows.size());
+    }
+    endResetModel();
+}
+
 void ProjectListModel::RefreshRows() {
     if (rows_ > 0) {
-        emit dataChanged(index(0, 0), index(rows_ - 1, 1), {Qt::DisplayRole});
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    }
+}
+
+void ProjectListModel::RefreshFolderColumn() {
+    if (showsFolders_ && rows_ > 0) {
+        emit dataChanged(index(0, FolderColumn), index(rows_ - 1, FolderColumn), {Qt::DisplayRole});
     }
 }
 
@@ -60,7 +161,7 @@ int ProjectListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ProjectListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : (showsFolders_ ? 3 : 2);
 }
 
 QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
@@ -77,10 +178,18 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     if (entry == nullptr) {
         return {};
     }
-    if (index.column() == PathColumn) {
+    switch (index.column()) {
+    case PathColumn:
         return ToQString(entry->GetField(0));
+    case TitleColumn:
+        return TitleToQString(entry->GetField(1));
+    case FolderColumn: {
+        Folder* folder = FolderAt(index.row());
+        return folder != nullptr ? ToQString(folder->Name) : QString();
     }
-    return TitleToQString(entry->GetField(1));
+    default:
+        return {};
+    }
 }
 
 QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -92,6 +201,8 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
         return QStringLiteral("プロジェクトパス");
     case TitleColumn:
         return QStringLiteral("タイトル");
+    case FolderColumn:
+        return QStringLiteral("フォルダ");
     default:
         return {};
     }

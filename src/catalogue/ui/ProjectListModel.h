@@ -1,9 +1,14 @@
 #pragma once
-// The rows of the project list, asked for by index: row i is entry i of the selected folder's
-// list, with its path (field 0) and title (field 1). The model holds no rows of its own, only
-// the row count, which the list's row operations keep equal to the folder's entry count.
+// The rows of the project list, asked for by index. Without a filter, row i is entry i of the
+// selected folder's list, with its path (field 0) and title (field 1); the model then holds no
+// rows of its own, only the row count, which the list's row operations keep equal to the
+// folder's entry count. While a filter is typed the rows are the entries it shows, kept as a
+// list of entries (with a third column naming each one's folder when the filter looks at every
+// folder). EntryAt is the one way from a row to its entry in either case.
 #include <QAbstractTableModel>
+#include <vector>
 
+#include "catalogue/EntryFilter.h"
 #include "catalogue/FolderTree.h"
 
 namespace velmora {
@@ -15,19 +20,40 @@ class ProjectListModel : public QAbstractTableModel {
 public:
     explicit ProjectListModel(FolderTree& tree, QObject* parent = nullptr);
 
-    // The entry shown in a row, or nullptr when the selected folder has none there.
+    // The entry shown in a row, or nullptr when there is none there.
     TCustomItem* EntryAt(int row) const;
     // Pictures, colours and tooltips of the entries; none shows the texts alone.
     void SetDecorations(EntryDecorations* decorations) { decorations_ = decorations; }
+    // The folder that holds the entry of a row (the selected folder without a filter).
+    Folder* FolderAt(int row) const;
+    // The row that shows an entry, or -1.
+    int RowOfEntry(const TCustomItem* entry) const;
 
-    // Sets the row count at once, dropping every row (and with them selection and focus).
+    // Whether the rows are a filter's list of entries rather than the selected folder itself.
+    bool Filtered() const { return filtered_; }
+    // Whether the rows come from every folder (the third column shows their folders).
+    bool ShowsFolders() const { return showsFolders_; }
+    const std::vector<ShownEntry>& Shown() const { return shown_; }
+
+    // The selected folder itself, `count` rows, at once, dropping every row (and with them
+    // selection and focus).
     void ResetRows(int count);
+    // A filter's entries as the rows, at once.
+    void ResetShown(std::vector<ShownEntry> shown, bool showsFolders);
+    // The same entries as before in another order (a sort): the rows keep their places.
+    void ReorderShown(std::vector<ShownEntry> shown);
     // `count` rows more from `row` on (the rows from there on move down), as one change.
     void InsertRows(int row, int count);
-    // Rows removed, given in ascending order.
+    // The same for a filter's rows: these entries from `row` on.
+    void InsertShown(int row, const std::vector<ShownEntry>& entries);
+    // Rows removed, given in ascending order, run by run.
     void RemoveRows(const std::vector<int>& rows);
+    // Rows removed, given in ascending order, as one reset (for rows of many runs).
+    void DropRows(const std::vector<int>& rows);
     // All rows changed their texts (a repaint).
     void RefreshRows();
+    // The folder column's texts changed (a folder was renamed).
+    void RefreshFolderColumn();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +64,9 @@ private:
     FolderTree& tree_;
     int rows_ = 0;
     EntryDecorations* decorations_ = nullptr;
+    bool filtered_ = false;
+    bool showsFolders_ = false;
+    std::vector<ShownEntry> shown_;
 };
 
 } // namespace velmora

@@ -48,6 +48,8 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
                 }
                 if (column == TitleColumn) {
                     titleWidth_ = width; // the user's own width
+                } else if (column == FolderColumn) {
+                    folderWidth_ = width;
                 }
                 FitLastColumn();
             });
@@ -61,7 +63,10 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
         } else {
             clickedRow_ = row;
         }
+        // A filter over every folder may have brought or taken the folder column.
+        horizontalHeader()->setSectionsClickable(rows_->CanMoveEntries());
         ShowSortIndicatorOfFolder();
+        FitLastColumn();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
@@ -136,17 +141,7 @@ void ProjectListView::ForgetClickedEntry() {
 }
 
 int ProjectListView::RowOfEntry(const TCustomItem* entry) const {
-    Folder* folder = tree_.Selected();
-    if (entry == nullptr || folder == nullptr || folder->Items() == nullptr) {
-        return -1;
-    }
-    int row = 0;
-    for (const TCustomItem* i = folder->Items()->Head.Next; i != nullptr; i = i->Next, ++row) {
-        if (i == entry) {
-            return row;
-        }
-    }
-    return -1;
+    return model_->RowOfEntry(entry);
 }
 
 void ProjectListView::keyPressEvent(QKeyEvent* event) {
@@ -204,12 +199,24 @@ void ProjectListView::FitLastColumn() {
     if (fitting_) {
         return;
     }
-    int shown = std::max(titleWidth_, viewport()->width() - columnWidth(PathColumn));
-    if (columnWidth(TitleColumn) != shown) {
-        fitting_ = true;
-        setColumnWidth(TitleColumn, shown);
-        fitting_ = false;
+    fitting_ = true;
+    if (model_->columnCount() > FolderColumn) {
+        // The folder column is the last: the title keeps its own width.
+        if (columnWidth(TitleColumn) != titleWidth_) {
+            setColumnWidth(TitleColumn, titleWidth_);
+        }
+        int shown =
+            std::max(folderWidth_, viewport()->width() - columnWidth(PathColumn) - titleWidth_);
+        if (columnWidth(FolderColumn) != shown) {
+            setColumnWidth(FolderColumn, shown);
+        }
+    } else {
+        int shown = std::max(titleWidth_, viewport()->width() - columnWidth(PathColumn));
+        if (columnWidth(TitleColumn) != shown) {
+            setColumnWidth(TitleColumn, shown);
+        }
     }
+    fitting_ = false;
 }
 
 void ProjectListView::DispatchDblClick(int action) {
@@ -239,7 +246,7 @@ void ProjectListView::DispatchDblClick(int action) {
 }
 
 void ProjectListView::SortByColumn(int column) {
-    if (column != PathColumn && column != TitleColumn) {
+    if ((column != PathColumn && column != TitleColumn) || !rows_->CanMoveEntries()) {
         return;
     }
     Folder* folder = tree_.Selected();
@@ -249,6 +256,7 @@ void ProjectListView::SortByColumn(int column) {
         sortedFolder_ = folder;
         sortedColumn_ = column;
         sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        rows_->FolderReordered();
         ShowSortIndicatorOfFolder();
         if (clickedEntry_ != nullptr) {
             clickedRow_ = RowOfEntry(clickedEntry_);
@@ -259,7 +267,8 @@ void ProjectListView::SortByColumn(int column) {
 }
 
 void ProjectListView::ShowSortIndicatorOfFolder() {
-    bool shown = sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected();
+    bool shown =
+        sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected() && rows_->CanMoveEntries();
     horizontalHeader()->setSortIndicatorShown(shown);
     if (shown) {
         horizontalHeader()->setSortIndicator(sortedColumn_, sortedOrder_);
@@ -271,6 +280,7 @@ void ProjectListView::ForgetRemovedFolders() {
         sortedFolder_ = nullptr;
         ShowSortIndicatorOfFolder();
     }
+    rows_->FoldersRemoved();
 }
 
 int ProjectListView::ColumnTag(int column) const {
@@ -279,10 +289,14 @@ int ProjectListView::ColumnTag(int column) const {
 
 void ProjectListView::UpdateEntryCommands(const EntryCommandItems& items, bool canPaste) const {
     bool selected = rows_->HasSelection();
-    items.cut->setEnabled(selected);
+    bool movable = rows_->CanMoveEntries();
+    items.cut->setEnabled(selected && movable);
     items.copy->setEnabled(selected);
     items.remove->setEnabled(selected);
-    items.paste->setEnabled(canPaste);
+    items.paste->setEnabled(canPaste && movable);
+    if (items.goToFolder != nullptr) {
+        items.goToFolder->setEnabled(!movable && rows_->EntryAt(rows_->FocusedRow()) != nullptr);
+    }
 }
 
 LaunchTarget ProjectListView::CurrentLaunchTarget() const {

@@ -1,11 +1,11 @@
 #pragma once
 // ProjectListView, the project list "ProjectList": a report view of the selected folder's
-// entries that owns its model, its row operations, its font and its hot tracking, and carries
-// the list's own behaviour: the click that shows a title (and the word that it is gone), the
-// double-click dispatch (also Enter), the column sort with its Tags and indicator, the enabled
-// state of the entry commands, the row the launch commands work on, the keys of a list of
-// files, and a last column that fills the width. The main window's handlers of the same names
-// call it.
+// entries (or of those the filter box shows) that owns its model, its row operations, its font
+// and its hot tracking, and carries the list's own behaviour: the click that shows a title (and
+// the word that it is gone), the double-click dispatch (also Enter), the column sort with its
+// Tags and indicator, the enabled state of the entry commands, the row the launch commands work
+// on, the keys of a list of files, and a last column that fills the width. The main window's
+// handlers of the same names call it.
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -33,6 +33,7 @@ struct EntryCommandItems {
     QAction* copy = nullptr;
     QAction* paste = nullptr;
     QAction* remove = nullptr;
+    QAction* goToFolder = nullptr;
 };
 
 class ProjectListView : public QTableView {
@@ -63,18 +64,21 @@ public:
     // ProjectListDblClick: the command of a double-click action; a message for a value that
     // names none.
     void DispatchDblClick(int action);
-    // ProjectListColumnClick: sorts the selected folder by a column, then flips its Tag.
+    // ProjectListColumnClick: sorts the selected folder by a column, then flips its Tag; nothing
+    // while the rows come from every folder.
     void SortByColumn(int column);
     int ColumnTag(int column) const;
     // The folder whose order the last header click set goes with the tree: its indicator must
-    // not come back on another folder that takes its place.
+    // not come back on another folder that takes its place; rows of removed folders go.
     void ForgetRemovedFolders();
 
     // The widths the columns keep, as the layout stores them: the last column may be shown
     // wider, filling the list, but keeps its own width for when the others grow.
     void SetColumnWidths(int pathWidth, int titleWidth);
     int StoredColumnWidth(int column) const;
-    // Cut, Copy and Delete follow the selection, Paste whether the clipboard can be pasted.
+    // Cut, Copy and Delete follow the selection, Paste whether the clipboard can be pasted;
+    // while the rows come from every folder, Cut and Paste are off and "go to the folder"
+    // follows the focused row.
     void UpdateEntryCommands(const EntryCommandItems& items, bool canPaste) const;
     // The row the launch commands work on: the focused one, and whether any is selected.
     LaunchTarget CurrentLaunchTarget() const;
@@ -119,6 +123,7 @@ private:
     TCustomItem* clickedEntry_ = nullptr;
     int clickedRow_ = -1;
     int titleWidth_ = 150;
+    int folderWidth_ = 120;
     bool fitting_ = false;
     int32_t backgroundColour_; // the stored number of the colour shown
 };
