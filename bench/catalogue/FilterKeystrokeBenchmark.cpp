@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainScan.h"
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FilterText.h"
 #include "catalogue/FoldedFolders.h"
@@ -155,10 +156,7 @@ BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMicrosecond);
 
 // The reference: one folded word looked for in each entry's path and then its title, over
 // copies of the texts the entries keep.
-struct FoldedEntry {
-    std::string path;
-    std::string title;
-};
+using velmora::bench::FoldedEntry;
 
 const std::vector<FoldedEntry>& FoldedCopies() {
     static const std::vector<FoldedEntry> copies = [] {
@@ -173,17 +171,7 @@ const std::vector<FoldedEntry>& FoldedCopies() {
 
 void BM_PlainFind(benchmark::State& state, const char* foldedWord) {
     const std::vector<FoldedEntry>& entries = FoldedCopies();
-    const std::string_view word = foldedWord;
-    size_t matches = 0;
-    for (auto _ : state) {
-        matches = 0;
-        for (const FoldedEntry& entry : entries) {
-            matches += std::string_view(entry.path).find(word) != std::string_view::npos ||
-                       std::string_view(entry.title).find(word) != std::string_view::npos;
-        }
-        benchmark::DoNotOptimize(matches);
-    }
-    state.counters["matches"] = static_cast<double>(matches);
+    velmora::bench::RunPlainScan(state, entries, foldedWord);
 }
 BENCHMARK_CAPTURE(BM_PlainFind, dragon, "dragon")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainFind, yuusha, "ユウシャ")->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainScan.h"
 #include "catalogue/FilterText.h"
 #include "common/CodePage.h"
 
@@ -23,10 +24,7 @@ struct Entry {
     std::string title;
 };
 
-struct FoldedEntry {
-    std::string path;
-    std::string title;
-};
+using velmora::bench::FoldedEntry;
 
 std::string Cp932(const std::string& utf8) {
     return codepage::Utf8ToCp932(utf8).value();
@@ -105,17 +103,7 @@ BENCHMARK_CAPTURE(BM_Keystroke, two_words, "ゆうしゃ 2000")->Unit(benchmark:
 // The reference: one word already folded, looked for in each entry's path and then its title.
 void BM_PlainFind(benchmark::State& state, const char* foldedWord) {
     const std::vector<FoldedEntry>& entries = Folded();
-    const std::string_view word = foldedWord;
-    size_t matches = 0;
-    for (auto _ : state) {
-        matches = 0;
-        for (const FoldedEntry& entry : entries) {
-            matches += std::string_view(entry.path).find(word) != std::string_view::npos ||
-                       std::string_view(entry.title).find(word) != std::string_view::npos;
-        }
-        benchmark::DoNotOptimize(matches);
-    }
-    state.counters["matches"] = static_cast<double>(matches);
+    velmora::bench::RunPlainScan(state, entries, foldedWord);
 }
 BENCHMARK_CAPTURE(BM_PlainFind, dragon, "dragon")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainFind, yuusha, "ユウシャ")->Unit(benchmark::kMicrosecond);
