@@ -46,13 +46,6 @@ public:
 private:
     friend class FolderTree;
 
-    // The pictures of the folder tree, by their index in its picture list (stored with each
-    // folder).
-    enum FolderPicture : int {
-        ApplicationPicture = 0, // the top folder
-        ClosedFolderPicture = 1,
-        OpenFolderPicture = 2,
-    };
     Folder* parent_ = nullptr; // the tree's hidden root for top-level folders
     std::vector<std::unique_ptr<Folder>> children_;
     std::unique_ptr<TCustomItems> items_;
