@@ -304,11 +304,7 @@ std::vector<TCustomItem*> ProjectListController::InsertListEntries(int count) {
     model_.InsertRows(firstNew, count);
     // The pasted entries become the selection, so that a following command works on them
     // and not on whatever the old row positions now show.
-    QItemSelectionModel* selection = view_.selectionModel();
-    selection->select(QItemSelection(model_.index(firstNew, 0),
-                                     model_.index(firstNew + count - 1, model_.columnCount() - 1)),
-                      QItemSelectionModel::ClearAndSelect);
-    selection->setCurrentIndex(model_.index(firstNew, 0), QItemSelectionModel::NoUpdate);
+    SelectRowRange(firstNew, count);
     return inserted;
 }
 
@@ -327,11 +323,7 @@ void ProjectListController::DeleteSelectedEntries() {
         return;
     }
     items->DeleteItems(rows);
-    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
-        model_.RemoveRows(rows); // one run of rows: the view moves the focus itself
-    } else {
-        RemoveScatteredRows(rows);
-    }
+    RemoveRowsFromView(rows);
     Repaint();
 }
 
@@ -364,16 +356,20 @@ void ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
         positions.emplace_back(items, std::move(at));
     }
     // The rows go first, so that no row is left showing an entry that is gone.
-    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
-        model_.RemoveRows(rows);
-    } else {
-        RemoveScatteredRows(rows);
-    }
+    RemoveRowsFromView(rows);
     for (auto& [items, at] : positions) {
         items->DeleteItems(at);
     }
     Repaint();
     emit ShownCountChanged();
+}
+
+void ProjectListController::RemoveRowsFromView(const std::vector<int>& rows) {
+    if (rows.back() - rows.front() + 1 == static_cast<int>(rows.size())) {
+        model_.RemoveRows(rows); // one run of rows: the view moves the focus itself
+    } else {
+        RemoveScatteredRows(rows);
+    }
 }
 
 void ProjectListController::RemoveScatteredRows(const std::vector<int>& rows) {

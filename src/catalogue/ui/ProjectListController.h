@@ -121,6 +121,8 @@ private:
     // Where new entries at the end of a folder show among the filter's rows.
     int EndOfFolderRows(Folder* folder) const;
     void DeleteShownEntries(const std::vector<int>& rows);
+    // Selected rows (ascending, not empty) out of the view, whose entries are gone or going.
+    void RemoveRowsFromView(const std::vector<int>& rows);
     // The rows of several runs (ascending) are gone from the folder: the list follows.
     void RemoveScatteredRows(const std::vector<int>& rows);
     void Reconnect();
