@@ -8,42 +8,25 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "launch/FakeWinePrefix.h"
+#include "launch/exe_icon/IcoImages.h"
 #include "platform/DesktopServices.h"
 #include "support/TempFolder.h"
 
 using namespace velmora;
+using velmora::testing::Argb;
+using velmora::testing::IcoImage;
 
 namespace {
 
 const std::string kFixtures = VELMORA_EXE_ICON_FIXTURES;
-const std::string kSources = VELMORA_EXE_ICON_SOURCES;
-
-// Premultiplied, so that clear pixels compare equal whatever colour they carry.
-QImage Argb(const QImage& image) {
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 QImage ImageOf(const QIcon& icon, int side) {
     return Argb(icon.pixmap(side, side).toImage());
-}
-
-// The image of that size in an .ico file, as Qt's reader gives it.
-QImage IcoImage(const std::string& ico, int side) {
-    QImageReader reader(QString::fromStdString(kSources + "/" + ico + ".ico"));
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        reader.jumpToImage(i);
-        QImage image = reader.read();
-        if (image.width() == side) {
-            return Argb(image);
-        }
-    }
-    return {};
 }
 
 class PathIconsTest : public ::testing::Test {

@@ -9,10 +9,12 @@
 
 #include "fakes/FakeServices.h"
 #include "launch/FakeWinePrefix.h"
+#include "launch/RecordedStarts.h"
 #include "platform/LinuxShellService.h"
 #include "support/TestText.h"
 
 using namespace velmora;
+using velmora::testing::WriteFile;
 
 namespace {
 
@@ -433,8 +435,9 @@ protected:
     ProjectLauncherRealShellTest() : fakes(QString::fromStdString(prefix.Root())) {
         tools = prefix.Root() + "/tools";
         QDir().mkpath(QString::fromStdString(tools));
-        Write(tools + "/opener",
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.txt\"\n", true);
+        WriteFile(tools + "/opener",
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.txt\"\n",
+                  true);
         wine = std::make_shared<WineEnvironment>(prefix.Prefix());
         wine->SetCommand(tools + "/wine");
         auto shell = std::make_unique<LinuxShellService>(wine);
@@ -458,15 +461,6 @@ protected:
     ~ProjectLauncherRealShellTest() override {
         ::dup2(savedError, 2);
         ::close(savedError);
-    }
-    static void Write(const std::string& path, const std::string& text, bool executable = false) {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
-        file.close();
-        if (executable) {
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
     }
     static bool Exists(const std::string& path) {
         return QFile::exists(QString::fromStdString(path));
@@ -523,10 +517,10 @@ TEST_F(ProjectLauncherRealShellTest, EachFailedStartIsTold) {
             QDir().mkpath(QString::fromStdString(project));
         }
         if (c.runtime) {
-            Write(project + "RPG_RT.exe", "MZ");
+            WriteFile(project + "RPG_RT.exe", "MZ");
         }
         if (!c.wine.empty()) {
-            Write(tools + "/wine", "#!/bin/sh\ntouch \"$0.txt\"\n" + c.wine, true);
+            WriteFile(tools + "/wine", "#!/bin/sh\ntouch \"$0.txt\"\n" + c.wine, true);
         }
         launcher->GameStart({true, true, velmora::testing::Cp932Text(project)});
         // A start that cannot begin is told at once; an early end once the shell has seen it.
@@ -551,7 +545,7 @@ TEST_F(ProjectLauncherRealShellTest, ProjectFolderThatIsAProgramIsNotRun) {
     // An entry whose "folder" is an executable file, as another program may offer it through
     // the clipboard.
     const std::string program = project + "setup";
-    Write(program, "#!/bin/sh\ntouch \"$0.ran\"\n", true);
+    WriteFile(program, "#!/bin/sh\ntouch \"$0.ran\"\n", true);
     launcher->OpenProjectFolder({true, true, velmora::testing::Cp932Text(program)});
     (void)QTest::qWaitFor([&] { return Exists(tools + "/opener.txt"); }, 5000);
     QFile record(QString::fromStdString(tools + "/opener.txt"));

@@ -4,7 +4,6 @@
 // none, or a damaged one, through the disk cache and nowhere else.
 #include "platform/LinuxProjectFileService.h"
 
-#include <QImageReader>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -12,30 +11,19 @@
 #include <sys/stat.h>
 
 #include "launch/FakeWinePrefix.h"
+#include "launch/exe_icon/IcoImages.h"
 #include "support/TempFolder.h"
 #include "support/TestText.h"
 
 using namespace velmora;
 using velmora::testing::Cp932Text;
+using velmora::testing::IcoImage;
 using velmora::testing::TempFolder;
 using Presence = ProjectFileService::Presence;
 
 namespace {
 
 const std::string kFixtures = VELMORA_EXE_ICON_FIXTURES;
-const std::string kSources = VELMORA_EXE_ICON_SOURCES;
-
-QImage IcoImage(const std::string& ico, int side) {
-    QImageReader reader(QString::fromStdString(kSources + "/" + ico + ".ico"));
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        reader.jumpToImage(i);
-        QImage image = reader.read();
-        if (image.width() == side) {
-            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }
-    }
-    return {};
-}
 
 // The files of the cache folder, by name.
 std::vector<std::string> FilesIn(const std::string& folder) {
