@@ -26,9 +26,11 @@
 #include "platform/ClipboardFormat.h"
 #include "platform/QtClipboardService.h"
 #include "support/TestText.h"
+#include "support/Waiting.h"
 
 using namespace velmora;
 using velmora::testing::Cp932Text;
+using velmora::testing::WaitUntil;
 
 namespace {
 
@@ -55,18 +57,6 @@ int OfferClipboard(const QByteArray& itemDataHex, const QByteArray& textHex) {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     return QCoreApplication::exec();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 // What a second process of this program reads from the clipboard, by line name. This process

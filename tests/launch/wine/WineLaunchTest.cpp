@@ -22,33 +22,17 @@
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
 #include "support/TestText.h"
+#include "support/Waiting.h"
 
 using namespace velmora;
 using velmora::testing::Cp932Text;
+using velmora::testing::RunToEnd;
 
 namespace {
 
 const char* kCompiler64 = "x86_64-w64-mingw32-gcc";
 const char* kCompiler32 = "i686-w64-mingw32-gcc";
 const QString kProjectName = QStringLiteral("勇者の物語");
-
-// Runs a helper to its end; false when it failed or took longer than the time-out.
-bool RunToEnd(const QString& program, const QStringList& arguments, int timeoutMs,
-              QString* output = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    if (output != nullptr) {
-        *output = QString::fromLocal8Bit(process.readAll());
-    }
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // The record a stand-in wrote, once it is there; empty after two minutes.
 std::string WaitForRecord(const QString& path) {

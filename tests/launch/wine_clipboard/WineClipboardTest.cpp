@@ -24,44 +24,16 @@
 #include "platform/ClipboardFormat.h"
 #include "platform/QtClipboardService.h"
 #include "support/TestText.h"
+#include "support/Waiting.h"
 
 using namespace velmora;
 using velmora::testing::Cp932Text;
+using velmora::testing::RunToEnd;
+using velmora::testing::WaitUntil;
 
 namespace {
 
 const char* kCompiler = "x86_64-w64-mingw32-gcc";
-
-// Runs a helper to its end; false when it failed or took longer than the time-out.
-bool RunToEnd(const QString& program, const QStringList& arguments, int timeoutMs,
-              QString* output = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    if (output != nullptr) {
-        *output = QString::fromLocal8Bit(process.readAll());
-    }
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Keeps this program's event loop running (it serves its own copy from there) until done.
-bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
