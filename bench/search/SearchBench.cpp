@@ -7,26 +7,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "FindReference.h"
 #include "catalogue/TCustomItems.h"
 #include "search/FoundProjectAdder.h"
 #include "search/ItemsFoundProjectTarget.h"
 #include "search/ProjectTitle.h"
 #include "search/SearchWalk.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velmora::bench::Median;
+using velmora::bench::RunFind;
 namespace fs = std::filesystem;
 
 constexpr int kAreas = 10;
@@ -61,26 +59,6 @@ void MakeTree(const fs::path& root) {
     }
 }
 
-double RunFind(const std::string& root) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("find"), const_cast<char*>(root.c_str()),
-                               const_cast<char*>("-name"), const_cast<char*>("RPG_RT.lmt"),
-                               nullptr};
-    auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("find");
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
-}
-
 // The search as the program runs it: walk, title reading, adding into a folder's entries.
 double RunSearch(const std::string& root, velmora::TCustomItems& items, bool noDuplicates,
                  int& added, int helpers = 3) {
@@ -95,11 +73,6 @@ double RunSearch(const std::string& root, velmora::TCustomItems& items, bool noD
     };
     walk.Run(root);
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -23,27 +23,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "FindReference.h"
 #include "app/DesktopServicesFactory.h"
 #include "app/TMainForm.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "search/ui/TSearchDlg.h"
 #include "search/ui/TSearchForm.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velmora::bench::Median;
+using velmora::bench::RunFind;
 namespace fs = std::filesystem;
 
 constexpr int kAreas = 10;
@@ -113,26 +111,6 @@ int FolderCount() {
     return 1 + kAreas + kAreas * kGroupsPerArea + kAreas * kGroupsPerArea * kLeavesPerGroup;
 }
 
-double RunFind(const std::string& root) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("find"), const_cast<char*>(root.c_str()),
-                               const_cast<char*>("-name"), const_cast<char*>("RPG_RT.lmt"),
-                               nullptr};
-    auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("find");
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
-}
-
 void Settle(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
@@ -175,11 +153,6 @@ double RunWindowSearch(velmora::TMainForm& form, const std::string& root, bool d
     QObject::disconnect(closing);
     rows = form.ProjectRows().RowCount();
     return std::chrono::duration<double>(closed - clicked).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 std::vector<int> ParseCounts(const char* text) {
