@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PlainScan.h"
+#include "FilterBenchData.h"
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FilterText.h"
 #include "catalogue/FoldedFolders.h"
@@ -28,42 +28,12 @@ using namespace velmora;
 
 namespace {
 
-constexpr int kEntries = 100000;
-
-std::string Cp932(const std::string& utf8) {
-    return codepage::Utf8ToCp932(utf8).value();
-}
-
-// Folder and project names as people keep them: Japanese and ASCII, full- and half-width.
+// The shared entries, in a folder's list.
 void Fill(TCustomItems& items) {
-    const char* folders[] = {"rpg2000",   "ツクール2000", "フリーゲーム", "完成品", "体験版",
-                             "RPG_Maker", "ﾂｸｰﾙ作品",     "downloads",    "短編集", "old games"};
-    const char* projects[] = {"勇者の旅",   "Dragon Quest",       "魔王討伐",    "ﾀﾞﾝｼﾞｮﾝ探索",
-                              "Hero_Story", "ゆうしゃのぼうけん", "SkyFortress", "星の記憶",
-                              "ＲＰＧ大作", "Mystic Forest",      "ねこの森",    "Project"};
-    const char* titles[] = {"勇者の旅 第%d章",
-                            "Dragon Quest Fan Game %d",
-                            "魔王を倒せ！ Ver.%d",
-                            "ダンジョン探索記 その%d",
-                            "Hero Story %d",
-                            "ユウシャのぼうけん%d",
-                            "Sky Fortress - Episode %d",
-                            "星の記憶 ～第%d話～",
-                            "ＲＰＧ大作 Ｐａｒｔ%d",
-                            "Mystic Forest %d",
-                            "ねこの森のおはなし%d",
-                            "無題%d"};
-    std::mt19937 random(2000);
-    for (int i = 0; i < kEntries; ++i) {
-        const char* folder = folders[random() % std::size(folders)];
-        const char* project = projects[random() % std::size(projects)];
-        char title[128];
-        std::snprintf(title, sizeof title, titles[random() % std::size(titles)],
-                      static_cast<int>(random() % 20) + 1);
+    for (const velmora::bench::Entry& made : velmora::bench::FilterEntries()) {
         TCustomItem* entry = items.AddItem();
-        entry->SetField(0, Cp932(std::string("/home/user/games/") + folder + "/" + project + "_" +
-                                 std::to_string(i) + "/"));
-        entry->SetField(1, Cp932(title));
+        entry->SetField(0, made.path);
+        entry->SetField(1, made.title);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PlainScan.h"
+#include "FilterBenchData.h"
 #include "catalogue/FilterText.h"
 #include "common/CodePage.h"
 
@@ -17,57 +17,8 @@ using namespace velmora;
 
 namespace {
 
-constexpr int kEntries = 100000;
-
-struct Entry {
-    std::string path; // CP932
-    std::string title;
-};
-
+using velmora::bench::Entry;
 using velmora::bench::FoldedEntry;
-
-std::string Cp932(const std::string& utf8) {
-    return codepage::Utf8ToCp932(utf8).value();
-}
-
-// Folder and project names as people keep them: Japanese and ASCII, full- and half-width.
-const std::vector<Entry>& Entries() {
-    static const std::vector<Entry> entries = [] {
-        const char* folders[] = {"rpg2000", "ツクール2000", "フリーゲーム", "完成品",
-                                 "体験版",  "RPG_Maker",    "ﾂｸｰﾙ作品",     "downloads",
-                                 "短編集",  "old games"};
-        const char* projects[] = {"勇者の旅",   "Dragon Quest",       "魔王討伐",    "ﾀﾞﾝｼﾞｮﾝ探索",
-                                  "Hero_Story", "ゆうしゃのぼうけん", "SkyFortress", "星の記憶",
-                                  "ＲＰＧ大作", "Mystic Forest",      "ねこの森",    "Project"};
-        const char* titles[] = {"勇者の旅 第%d章",
-                                "Dragon Quest Fan Game %d",
-                                "魔王を倒せ！ Ver.%d",
-                                "ダンジョン探索記 その%d",
-                                "Hero Story %d",
-                                "ユウシャのぼうけん%d",
-                                "Sky Fortress - Episode %d",
-                                "星の記憶 ～第%d話～",
-                                "ＲＰＧ大作 Ｐａｒｔ%d",
-                                "Mystic Forest %d",
-                                "ねこの森のおはなし%d",
-                                "無題%d"};
-        std::mt19937 random(2000);
-        std::vector<Entry> made;
-        made.reserve(kEntries);
-        for (int i = 0; i < kEntries; ++i) {
-            const char* folder = folders[random() % std::size(folders)];
-            const char* project = projects[random() % std::size(projects)];
-            char title[128];
-            std::snprintf(title, sizeof title, titles[random() % std::size(titles)],
-                          static_cast<int>(random() % 20) + 1);
-            made.push_back({Cp932(std::string("/home/user/games/") + folder + "/" + project + "_" +
-                                  std::to_string(i) + "/"),
-                            Cp932(title)});
-        }
-        return made;
-    }();
-    return entries;
-}
 
 std::vector<FoldedEntry> FoldAll(const std::vector<Entry>& entries) {
     std::vector<FoldedEntry> folded;
@@ -79,7 +30,7 @@ std::vector<FoldedEntry> FoldAll(const std::vector<Entry>& entries) {
 }
 
 const std::vector<FoldedEntry>& Folded() {
-    static const std::vector<FoldedEntry> folded = FoldAll(Entries());
+    static const std::vector<FoldedEntry> folded = FoldAll(velmora::bench::FilterEntries());
     return folded;
 }
 
@@ -110,7 +61,7 @@ BENCHMARK_CAPTURE(BM_PlainFind, yuusha, "ユウシャ")->Unit(benchmark::kMicros
 
 // Folding a whole folder when it is first shown.
 void BM_FoldAllEntries(benchmark::State& state) {
-    const std::vector<Entry>& entries = Entries();
+    const std::vector<Entry>& entries = velmora::bench::FilterEntries();
     for (auto _ : state) {
         std::vector<FoldedEntry> folded = FoldAll(entries);
         benchmark::DoNotOptimize(folded.data());
@@ -125,7 +76,7 @@ BENCHMARK(BM_FoldAllEntries)->Unit(benchmark::kMillisecond);
 
 // For scale: converting each text with a converter of its own, not even folding it.
 void BM_IconvEachEntry(benchmark::State& state) {
-    const std::vector<Entry>& entries = Entries();
+    const std::vector<Entry>& entries = velmora::bench::FilterEntries();
     for (auto _ : state) {
         for (const Entry& entry : entries) {
             benchmark::DoNotOptimize(codepage::Cp932ToUtf8(entry.path));
@@ -149,7 +100,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    Entries();
+    velmora::bench::FilterEntries();
     Folded();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
