@@ -25,6 +25,7 @@ benchmarks=(
     "list_rows         bench/catalogue/list_rows_benchmark"
     "search            bench/search/velmora_search_bench"
     "search_window     bench/search/velmora_search_window_bench"
+    "unpack            bench/archive/velmora_unpack_bench"
 )
 
 quick=0

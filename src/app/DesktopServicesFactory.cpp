@@ -2,6 +2,7 @@
 
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
+#include "platform/LinuxDiskSpaceService.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
 #include "platform/LinuxProjectFileService.h"
@@ -51,6 +52,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.locales = std::make_unique<LinuxLocaleService>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }
 

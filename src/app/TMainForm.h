@@ -21,6 +21,7 @@ class QMenu;
 
 namespace velmora {
 
+class ArchiveImport;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
@@ -113,8 +114,15 @@ public:
     void Bt_sorbeClick();
     ToolBars& Bars() { return *toolBars_; }
 
-    // Folders dropped on the window (local paths in the order the desktop gave them).
+    // Folders dropped on the window (local paths in the order the desktop gave them); an
+    // archive among them is unpacked into the library folder and its folder searched.
     void WMDropFiles(const QStringList& paths);
+    // アーカイブから追加(&A)...: archives chosen in a file dialog, unpacked into the library
+    // folder and searched as dropped folders.
+    void MainMenu_ArchiveImportClick();
+    ArchiveImport& Archives() { return *archiveImport_; }
+    // The library folder of the settings as a host path; empty when it names none.
+    QString LibraryFolder() const;
 
     FolderTree& Tree() { return tree_; }
     ProjectListController& ProjectRows();
@@ -185,6 +193,7 @@ private:
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
