@@ -11,6 +11,7 @@
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
@@ -42,6 +43,9 @@ struct Services {
     // check; shared with the worker threads that run them. None: neither is offered.
     std::shared_ptr<WineTools> wineTools;
     std::shared_ptr<FontCatalog> fonts;
+    // The runs of projects going now, as the shell's starts of them tell it; shared with the
+    // shell backend, which hands it every start.
+    std::shared_ptr<ProcessWatcher> processes;
 };
 
 } // namespace velmora
