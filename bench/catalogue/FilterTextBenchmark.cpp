@@ -1,7 +1,7 @@
 // The filter box over a folder of 100,000 projects: one keystroke folds the query and tests every
 // entry, and should cost at most twice a plain substring scan of one folded word over the same
-// folded texts. Folding every entry once, when a folder is first shown, is measured beside a
-// conversion through iconv per text.
+// folded texts (for two words, the scan of the first). Folding every entry once, when a folder is
+// first shown, is measured beside a conversion through iconv per text, for scale.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkRounds.h"
 #include "FilterBenchData.h"
 #include "catalogue/FilterText.h"
 #include "common/CodePage.h"
@@ -96,13 +97,24 @@ int main(int argc, char** argv) {
     std::chrono::duration<double, std::milli> built = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "conversion table built in %.2f ms\n", built.count());
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     velmora::bench::FilterEntries();
     Folded();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    velmora::bench::BenchmarkRounds rounds;
+    if (!rounds.RunCases(argc, argv)) {
+        return 1;
+    }
+
+    using velmora::bench::Bound;
+    const std::string scan = "plain scan of one folded word";
+    velmora::bench::PrintGoalLines({
+        {"filter text: one keystroke, one word (dragon)",
+         rounds.Ratio("BM_Keystroke/one_word", "BM_PlainFind/dragon"), scan, Bound::AtMost, 2.0},
+        {"filter text: one keystroke, two words (ゆうしゃ 2000)",
+         rounds.Ratio("BM_Keystroke/two_words", "BM_PlainFind/yuusha"), scan + " (ユウシャ)",
+         Bound::AtMost, 2.0},
+        {"filter text: folding every entry of a folder",
+         rounds.Ratio("BM_FoldAllEntries", "BM_IconvEachEntry"),
+         "an iconv conversion of each text"},
+    });
     return 0;
 }

@@ -2,7 +2,9 @@
 // and scrolls, and the bulk commands on the real list (the project list view with its model,
 // row operations, entry transfer and Qt clipboard, shown on Qt's offscreen platform, each
 // command followed by the repaint it causes). Each must grow with the number of rows, about
-// tenfold for ten times the rows (a little more for the sort), not with its square.
+// tenfold for ten times the rows (a little more for the sort), not with its square: the goal of
+// each is at most kGrowthGoal (15) times its own cost at 10,000 rows (a cost that
+// grows with the square would be a hundredfold).
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QModelIndex>
@@ -10,7 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "BenchmarkRounds.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/EntryTransfer.h"
@@ -249,11 +253,12 @@ enum class Icons { None, Loading, Loaded };
 
 // Page by page through all 100,000 rows, from the top to the end, each page painted, with the
 // icons off, on and coming in as the rows are shown (a fresh tracker for each pass, its
-// answers taken between pages as the event loop takes them), or on and all there already.
+// answers taken between pages as the event loop takes them), or on and all there already. The
+// smoke run scrolls through 10,000.
 void BM_ScrollThroughList(benchmark::State& state) {
     ListWindow& list = Window();
     const auto icons = static_cast<Icons>(state.range(0));
-    list.Refill(100000);
+    list.Refill(velmora::bench::QuickRun() ? 10000 : 100000);
     std::unique_ptr<ProjectStatusTracker> tracker;
     auto attach = [&] {
         list.view.SetEntryDecorations(nullptr);
@@ -349,6 +354,9 @@ BENCHMARK(BM_SortByTitle)
 LIST_COMMAND(BM_EmptyFolderBeforeSearch);
 LIST_COMMAND(BM_DeleteFolderWithEntries);
 
+// Tenfold the rows, and some room for the caches that 100,000 rows no longer fit in.
+constexpr double kGrowthGoal = 15.0;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -357,9 +365,34 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    velmora::bench::BenchmarkRounds rounds;
+    if (!rounds.RunCases(argc, argv)) {
+        return 1;
+    }
     window.reset();
+
+    const char* grown[] = {"BM_GetItemInOrder",
+                           "BM_GetItemBackwardsAfterSort",
+                           "BM_ModelDataAllRows",
+                           "BM_DeleteAll",
+                           "BM_DeleteAllAfterSort",
+                           "BM_DeleteEveryOtherRow",
+                           "BM_PasteAfterLastRow",
+                           "BM_CutAll",
+                           "BM_SortByTitle",
+                           "BM_EmptyFolderBeforeSearch",
+                           "BM_DeleteFolderWithEntries"};
+    std::vector<velmora::bench::GoalLine> lines;
+    for (const std::string name : grown) {
+        lines.push_back({"list rows: " + name.substr(3) + " at 100,000 rows",
+                         rounds.Ratio(name + "/100000", name + "/10000"), "the same at 10,000 rows",
+                         velmora::bench::Bound::AtMost, kGrowthGoal});
+    }
+    lines.push_back(
+        {"list rows: showing 100,000 entries with their checks queued (answered at once)",
+         rounds.Ratio("BM_ShowFolderWithChecks/entries:100000/checks:1",
+                      "BM_ShowFolderWithChecks/entries:100000/checks:0"),
+         "showing them without checks"});
+    velmora::bench::PrintGoalLines(lines);
     return 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The reference of the search benchmarks: `find ROOT -name RPG_RT.lmt`, run to its end with its
-// output thrown away, and the median of several rounds. Both the core walk and the window's
-// search are compared with this same run.
-#include <algorithm>
+// output thrown away. Both the core walk and the window's search are compared with this same
+// run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +35,6 @@ inline double RunFind(const std::string& root) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return seconds;
-}
-
-inline double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace velmora::bench

@@ -1,7 +1,13 @@
 // Times the project search against `find ROOT -name RPG_RT.lmt` on a generated tree of about
 // 100,000 folders with 1,000 projects, warm cache, and the duplicate test's cost with a
 // folder that already holds 50,000 entries.
-//   velmora_search_bench [--rounds N] [--root EXISTING_TREE] [--keep 1]
+//
+// find walks with one thread. The search as the program runs it reads ahead with three helper
+// threads, so its ratio to find says what the user waits, not how the walks compare; the walk
+// without read-ahead, on one thread as find, is the line that compares like with like. None of
+// the ratios has a goal; they are stated for scale.
+//   velmora_search_bench [--quick] [--rounds N] [--root EXISTING_TREE] [--keep 1]
+// --quick is the smoke run: a tree of a tenth of the size, one round.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "FindReference.h"
+#include "GoalLine.h"
 #include "catalogue/TCustomItems.h"
 #include "search/FoundProjectAdder.h"
 #include "search/ItemsFoundProjectTarget.h"
@@ -23,18 +30,18 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using velmora::bench::Median;
 using velmora::bench::RunFind;
+using velmora::bench::SpreadOf;
 namespace fs = std::filesystem;
 
-constexpr int kAreas = 10;
+int areas = 10;
 constexpr int kGroupsPerArea = 100;
 constexpr int kLeavesPerGroup = 99;
 
 void MakeTree(const fs::path& root) {
     const std::string ini =
         "[RPG_RT]\r\nGameTitle=\x83\x65\x83\x58\x83\x67\r\nFullPackageFlag=0\r\n";
-    for (int a = 0; a < kAreas; ++a) {
+    for (int a = 0; a < areas; ++a) {
         // Some Japanese names: エリア, グループ, ゲーム.
         fs::path area =
             root / (a % 3 == 0 ? "\xe3\x82\xa8\xe3\x83\xaa\xe3\x82\xa2" + std::to_string(a)
@@ -81,7 +88,15 @@ int main(int argc, char** argv) {
     int rounds = 7;
     std::string givenRoot;
     bool keep = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            rounds = 1;
+            areas = 1;
+            continue;
+        }
+        if (i + 1 == argc) {
+            break;
+        }
         if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--root") == 0) {
@@ -89,6 +104,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--keep") == 0) {
             keep = std::atoi(argv[i + 1]) != 0;
         }
+        ++i;
     }
     fs::path root = givenRoot;
     bool generated = false;
@@ -96,7 +112,7 @@ int main(int argc, char** argv) {
         std::string pattern = fs::temp_directory_path() / "velmora-search-bench-XXXXXX";
         root = mkdtemp(pattern.data());
         std::printf("generating %d folders in %s ...\n",
-                    kAreas + kAreas * kGroupsPerArea + kAreas * kGroupsPerArea * kLeavesPerGroup,
+                    areas + areas * kGroupsPerArea + areas * kGroupsPerArea * kLeavesPerGroup,
                     root.c_str());
         MakeTree(root);
         generated = true;
@@ -130,13 +146,16 @@ int main(int argc, char** argv) {
         }
         fullDupTimes.push_back(RunSearch(rootText, full, true, added));
     }
-    const double find = Median(findTimes), search = Median(searchTimes);
-    const double emptyDup = Median(emptyDupTimes), fullDup = Median(fullDupTimes);
-    std::printf("find -name RPG_RT.lmt : %8.1f ms (median of %d)\n", find * 1000, rounds);
-    std::printf("search                : %8.1f ms   ratio search/find = %.2f\n", search * 1000,
-                search / find);
-    std::printf("search, no read-ahead : %8.1f ms   ratio = %.2f\n", Median(serialTimes) * 1000,
-                Median(serialTimes) / find);
+    const double find = SpreadOf(findTimes).median, search = SpreadOf(searchTimes).median;
+    const double serial = SpreadOf(serialTimes).median;
+    const double emptyDup = SpreadOf(emptyDupTimes).median, fullDup = SpreadOf(fullDupTimes).median;
+    std::printf("find -name RPG_RT.lmt : %8.1f ms (median of %d, one thread)\n", find * 1000,
+                rounds);
+    std::printf("search                : %8.1f ms   ratio search/find = %.2f (three helper "
+                "threads read ahead)\n",
+                search * 1000, search / find);
+    std::printf("search, no read-ahead : %8.1f ms   ratio = %.2f (one thread, like with like)\n",
+                serial * 1000, serial / find);
     std::printf("no-duplicates, empty  : %8.1f ms\n", emptyDup * 1000);
     std::printf("no-duplicates, 50,000 : %8.1f ms   ratio = %.2f\n", fullDup * 1000,
                 fullDup / emptyDup);
@@ -145,5 +164,15 @@ int main(int argc, char** argv) {
     } else if (generated) {
         fs::remove_all(root);
     }
+    const std::string findLine = "find -name RPG_RT.lmt, one thread";
+    velmora::bench::PrintGoalLines({
+        {"core search: walk without read-ahead, one thread (like with like)",
+         velmora::bench::RatioSpread(serialTimes, findTimes), findLine},
+        {"core search: walk with three helper threads reading ahead (as the program runs it)",
+         velmora::bench::RatioSpread(searchTimes, findTimes), findLine},
+        {"core search: no duplicates into a folder of 50,000 entries",
+         velmora::bench::RatioSpread(fullDupTimes, emptyDupTimes),
+         "no duplicates into an empty folder"},
+    });
     return 0;
 }

@@ -2,12 +2,19 @@
 // the real main window on the desktop's own services, RPGツクール2000検索, the start folder typed
 // into the options dialog, then from the click on 検索開始(&S) until the progress dialog has
 // closed. The tree has about 110,000 folders; its marker files are set for 0, 1,000 and 10,000
-// projects in turn, and each count is timed on a warm cache.
+// projects in turn, and each count is timed on a warm cache, find and the window alternating
+// round by round.
 //
-// Needs a display, since the painting of the list is part of what is timed (run.sh starts
-// Xvfb when there is none):
-//   velmora_search_window_bench [--rounds N] [--projects 0,1000,10000] [--root TREE]
+// For each count it states the ratio to find with its spread over the rounds (for scale, there
+// is no goal). What a project adds over the same tree without any is stated only where the
+// rounds allow it: every round with the projects slower than every round without. Otherwise the
+// difference is smaller than the rounds' own spread, and no figure is given.
+//
+// Needs a display, since the painting of the list is part of what is timed (run.sh and
+// scripts/bench.sh start Xvfb when there is none):
+//   velmora_search_window_bench [--quick] [--rounds N] [--projects 0,1000,10000] [--root TREE]
 //                               [--keep 1] [--duplicates 1]
+// --quick is the smoke run: a tenth of the tree (0, 100 and 1,000 projects), one round.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "FindReference.h"
+#include "GoalLine.h"
 #include "app/DesktopServicesFactory.h"
 #include "app/TMainForm.h"
 #include "catalogue/ui/ProjectListController.h"
@@ -40,16 +48,18 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using velmora::bench::Median;
 using velmora::bench::RunFind;
+using velmora::bench::Spread;
+using velmora::bench::SpreadOf;
 namespace fs = std::filesystem;
 
-constexpr int kAreas = 10;
+int areas = 10;
 constexpr int kGroupsPerArea = 100;
 constexpr int kLeavesPerGroup = 109;
 
-// Leaves that hold a title file; the marker makes a project of the first one of a group (1,000
-// projects) or of all ten (10,000).
+// Leaves that hold a title file, ten in each group; the marker makes a project of the first one
+// of each group (1,000 projects in the whole tree) or of all ten (10,000).
+constexpr int kCandidatesPerGroup = 10;
 bool ProjectCandidate(int leaf) {
     return leaf % 11 == 7;
 }
@@ -71,7 +81,7 @@ std::string LeafName(int l) {
 void MakeTree(const fs::path& root) {
     const std::string ini =
         "[RPG_RT]\r\nGameTitle=\x83\x65\x83\x58\x83\x67\r\nFullPackageFlag=0\r\n";
-    for (int a = 0; a < kAreas; ++a) {
+    for (int a = 0; a < areas; ++a) {
         for (int g = 0; g < kGroupsPerArea; ++g) {
             fs::path group = root / AreaName(a) / GroupName(g);
             for (int l = 0; l < kLeavesPerGroup; ++l) {
@@ -86,16 +96,19 @@ void MakeTree(const fs::path& root) {
     }
 }
 
-// Sets the marker files so that exactly `projects` (0, 1,000 or 10,000) folders are projects.
-void SetProjects(const fs::path& root, int projects) {
-    for (int a = 0; a < kAreas; ++a) {
+// Sets the marker files so that `projects` folders are projects: none, the first candidate of
+// each group or all of them (0, 1,000 or 10,000 in the whole tree). Returns how many there are.
+int SetProjects(const fs::path& root, int projects) {
+    const int perGroup =
+        std::min(kCandidatesPerGroup, std::max(0, projects / (areas * kGroupsPerArea)));
+    for (int a = 0; a < areas; ++a) {
         for (int g = 0; g < kGroupsPerArea; ++g) {
             fs::path group = root / AreaName(a) / GroupName(g);
             for (int l = 0; l < kLeavesPerGroup; ++l) {
                 if (!ProjectCandidate(l)) {
                     continue;
                 }
-                bool wanted = projects >= 10000 || (projects >= 1000 && l == 7);
+                bool wanted = l / 11 < perGroup;
                 fs::path marker = group / LeafName(l) / "RPG_RT.lmt";
                 if (wanted) {
                     std::ofstream(marker, std::ios::binary) << "LcfMapTree";
@@ -105,10 +118,11 @@ void SetProjects(const fs::path& root, int projects) {
             }
         }
     }
+    return perGroup * areas * kGroupsPerArea;
 }
 
 int FolderCount() {
-    return 1 + kAreas + kAreas * kGroupsPerArea + kAreas * kGroupsPerArea * kLeavesPerGroup;
+    return 1 + areas + areas * kGroupsPerArea + areas * kGroupsPerArea * kLeavesPerGroup;
 }
 
 void Settle(int milliseconds) {
@@ -176,7 +190,16 @@ int main(int argc, char** argv) {
     bool keep = false;
     bool duplicates = false;
     std::vector<int> projectCounts = {0, 1000, 10000};
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            rounds = 1;
+            areas = 1;
+            projectCounts = {0, 100, 1000};
+            continue;
+        }
+        if (i + 1 == argc) {
+            break;
+        }
         if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--root") == 0) {
@@ -188,6 +211,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--duplicates") == 0) {
             duplicates = std::atoi(argv[i + 1]) != 0;
         }
+        ++i;
     }
 
     // The program's files go to a folder of this run, never to a real catalogue.
@@ -214,6 +238,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     int result = 0;
+    std::vector<velmora::bench::GoalLine> lines;
     {
         velmora::Services services =
             velmora::BuildDesktopServices(QString::fromStdString((home / "program").string()));
@@ -222,9 +247,11 @@ int main(int argc, char** argv) {
         form.show();
         Settle(500);
 
-        double emptyTreeWindow = -1;
-        for (int projects : projectCounts) {
-            SetProjects(root, projects);
+        const std::vector<double>* withoutProjects = nullptr;
+        std::vector<std::vector<double>> windowRounds;
+        windowRounds.reserve(projectCounts.size());
+        for (int asked : projectCounts) {
+            const int projects = SetProjects(root, asked);
             // Warm the cache once with each.
             RunFind(rootText);
             int rows = 0;
@@ -240,17 +267,37 @@ int main(int argc, char** argv) {
                 windowTimes.push_back(RunWindowSearch(form, rootText, duplicates, rows));
                 Settle(100);
             }
-            const double find = Median(findTimes), window = Median(windowTimes);
-            std::printf("%6d projects: find %7.1f ms, window search %7.1f ms (medians of %d), "
-                        "ratio window/find %.2f",
-                        projects, find * 1000, window * 1000, rounds, window / find);
+            const Spread find = SpreadOf(findTimes), window = SpreadOf(windowTimes);
+            const Spread ratio = velmora::bench::RatioSpread(windowTimes, findTimes);
+            std::printf("%6d projects: find %7.1f ms, window search %7.1f ms (%.1f-%.1f ms, "
+                        "medians of %d), ratio window/find %.2f (%.2f-%.2f)\n",
+                        projects, find.median * 1000, window.median * 1000, window.low * 1000,
+                        window.high * 1000, rounds, ratio.median, ratio.low, ratio.high);
+            lines.push_back({"window search (as the program runs it): " + std::to_string(projects) +
+                                 " projects in " + std::to_string(FolderCount()) + " folders",
+                             ratio, "find -name RPG_RT.lmt on the same tree"});
+            windowRounds.push_back(windowTimes);
             if (projects == 0) {
-                emptyTreeWindow = window;
-            } else if (emptyTreeWindow >= 0) {
-                std::printf(", %.1f us per project over the tree without any",
-                            (window - emptyTreeWindow) * 1e6 / projects);
+                withoutProjects = &windowRounds.back();
+            } else if (withoutProjects != nullptr) {
+                // Per project only when the two sets of rounds do not overlap.
+                const Spread none = SpreadOf(*withoutProjects);
+                if (rounds < 3) {
+                    std::printf("        no figure per project: %d rounds cannot show the "
+                                "spread\n",
+                                rounds);
+                } else if (window.low > none.high) {
+                    std::printf("        %.1f us per project over the tree without any "
+                                "(%.1f-%.1f us over the rounds)\n",
+                                (window.median - none.median) * 1e6 / projects,
+                                (window.low - none.high) * 1e6 / projects,
+                                (window.high - none.low) * 1e6 / projects);
+                } else {
+                    std::printf("        no figure per project: the difference to the tree "
+                                "without any is within the rounds' spread (%d rounds)\n",
+                                rounds);
+                }
             }
-            std::printf("\n");
             std::fflush(stdout);
         }
         form.hide();
@@ -263,5 +310,6 @@ int main(int argc, char** argv) {
     } else {
         fs::remove_all(home);
     }
+    velmora::bench::PrintGoalLines(lines);
     return result;
 }

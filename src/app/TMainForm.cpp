@@ -281,6 +281,7 @@ void TMainForm::FormCreate() {
     }
     services_.instanceLock->ListenForFrontRequests([this] { BringToFront(); });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
+    dataFiles_->TellOfUnsafeLinks(true);
     dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);

@@ -82,7 +82,7 @@ void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     }
     // Only ever a folder: an entry that names a file opens the folder holding it.
     const StartTarget folder{kOpenFolderCaption, target.focusedCaption, target.focusedCaption,
-                             StartKind::Folder};
+                             StartKind::Folder, std::nullopt};
     ReportStart(folder, services_.shell->OpenFolder(target.focusedCaption, EarlyEndReport(folder)));
 }
 
@@ -96,9 +96,10 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
-    StartAndReport(
-        {kGameStartCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
-        start.parameters);
+    StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
+                    StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
+                   start.parameters);
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -111,9 +112,10 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
-    StartAndReport(
-        {kTestPlayCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
-        start.parameters);
+    StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
+                    StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
+                   start.parameters);
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
@@ -181,18 +183,23 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    StartAndReport(
-        {"RPGツクールで編集", editor.ProgramPath(), editor.folder, StartKind::WindowsProgram}, {});
+    StartAndReport({"RPGツクールで編集", editor.ProgramPath(), editor.folder,
+                    StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}},
+                   {});
 }
 
 void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
                                          launchcommands::RuntimeMode mode,
                                          const LaunchSettings& settings) {
-    const StartTarget start{mode == launchcommands::RuntimeMode::GamePlay ? kGameStartCaption
-                                                                          : kTestPlayCaption,
+    const bool play = mode == launchcommands::RuntimeMode::GamePlay;
+    const StartTarget start{play ? kGameStartCaption : kTestPlayCaption,
                             settings.nativeCommand.empty() ? std::string(kDefaultNativeCommand)
                                                            : settings.nativeCommand,
-                            target.focusedCaption, StartKind::NativeRuntime};
+                            target.focusedCaption, StartKind::NativeRuntime,
+                            ProjectRun{target.focusedCaption,
+                                       play ? RunKind::Play : RunKind::TestPlay,
+                                       RunRuntime::Native}};
     // The interpreter runs on the desktop itself: it needs the folder as the host names it,
     // in the letter case it has there.
     std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
@@ -212,12 +219,12 @@ void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
     ReportStart(start, services_.shell->StartProgram(*program,
                                                      launchcommands::NativeRuntimeArguments(
                                                          hostFolder, mode, settings.startSize),
-                                                     hostFolder, EarlyEndReport(start)));
+                                                     hostFolder, EarlyEndReport(start), start.run));
 }
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
-    ReportStart(target,
-                services_.shell->Start(target.program, parameters, {}, EarlyEndReport(target)));
+    ReportStart(target, services_.shell->Start(target.program, parameters, {},
+                                               EarlyEndReport(target), target.run));
 }
 
 void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {
