@@ -16,6 +16,7 @@
 
 #include "about/ui/AboutSoftware.h"
 #include "archive/ui/ArchiveImport.h"
+#include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
 #include "app/SessionEnd.h"
@@ -189,6 +190,13 @@ void TMainForm::BuildControls() {
             ProjectRows().ClearRows();
         });
     archiveImport_ = std::make_unique<ArchiveImport>(services_, this);
+    autosave_ = std::make_unique<CatalogueAutosave>(
+        [this] {
+            return !secondInstance_ && !closed_ &&
+                   dataFiles_->WriteCatalogue(dataFiles_->CatalogueFile(), tree_, false);
+        },
+        [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
+    ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
@@ -218,6 +226,20 @@ void TMainForm::BuildControls() {
     if (services_.clipboard) {
         connect(services_.clipboard.get(), &ClipboardService::Changed, this,
                 &TMainForm::MainMenu_EditClick);
+    }
+}
+
+void TMainForm::ConnectAutosave() {
+    auto changed = [this] { autosave_->Changed(); };
+    // Every change of the catalogue shows in the project list or in the tree.
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(ProjectList->model()),
+                                      static_cast<QAbstractItemModel*>(&TreeView->Model())}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
     }
 }
 
@@ -271,6 +293,7 @@ void TMainForm::FormCreate() {
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
         secondInstance_ = true;
+        autosave_->Stop();
         services_.instanceLock->AskHolderToComeToFront();
         return;
     }
@@ -299,8 +322,9 @@ void TMainForm::FormCreate() {
     helpFile_ = services_.locations.helpFile;
     // 7: the folder pictures.
     FillTreePictures();
-    // 8: the catalogue.
+    // 8: the catalogue; from here on it is also saved a little after each change.
     LoadCatalogue(dataFiles_->CatalogueFile());
+    autosave_->MarkSaved();
     // 9: the record's list font is the list's own font.
     settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
@@ -448,6 +472,7 @@ bool TMainForm::SaveWithoutAsking(bool endOfRun) {
     if (saved && endOfRun) {
         ReleaseInstanceLock();
         closed_ = true;
+        autosave_->Stop();
     }
     return saved;
 }
@@ -488,6 +513,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
+    autosave_->Stop();
     event->accept();
 }
 

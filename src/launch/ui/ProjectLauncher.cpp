@@ -18,6 +18,7 @@ namespace {
 const char* const kOpenFolderCaption = "プロジェクトのフォルダを開く";
 const char* const kGameStartCaption = "ゲーム実行";
 const char* const kTestPlayCaption = "テストプレー";
+const char* const kEditorCaption = "RPGツクールで編集";
 
 QString StartFailureText(const std::string& program, const std::string& folder,
                          ProjectLauncher::StartKind kind, const StartResult& result) {
@@ -69,6 +70,21 @@ QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& en
     return text;
 }
 
+// A project path in neither form would be taken from Velmora's own working folder (and "--help"
+// would reach a program as an option): refused with a message, as a relative editor folder is.
+bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* caption,
+                       const std::string& projectPath) {
+    if (pathtext::IsDosForm(projectPath) || pathtext::IsPosixForm(projectPath)) {
+        return false;
+    }
+    dialogs.ShowMessage(owner,
+                        QStringLiteral("プロジェクトのフォルダ %1 は、ドライブ名か / から始まる完全"
+                                       "なパスではないため、使えません。")
+                            .arg(ToQString(projectPath)),
+                        QString::fromUtf8(caption), MessageIcon::Warning, MessageButtons::Ok);
+    return true;
+}
+
 } // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
@@ -77,7 +93,8 @@ ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSetting
       owner_(owner) {}
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kOpenFolderCaption, target.focusedCaption)) {
         return;
     }
     // Only ever a folder: an entry that names a file opens the folder holding it.
@@ -87,7 +104,8 @@ void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::GameStart(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kGameStartCaption, target.focusedCaption)) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
@@ -103,7 +121,8 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kTestPlayCaption, target.focusedCaption)) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
@@ -119,7 +138,8 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kEditorCaption, target.focusedCaption)) {
         return;
     }
     const LaunchSettings settings = settings_();
@@ -183,8 +203,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    StartAndReport({"RPGツクールで編集", editor.ProgramPath(), editor.folder,
-                    StartKind::WindowsProgram,
+    StartAndReport({kEditorCaption, editor.ProgramPath(), editor.folder, StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}},
                    {});
 }
