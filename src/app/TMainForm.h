@@ -27,6 +27,8 @@ class EntryTransfer;
 class FolderEditing;
 class MainMenus;
 class MissingProjectSelection;
+class PlayHistory;
+class PlayHistoryView;
 class ProjectLauncher;
 class ProjectFilterBox;
 class ProjectListController;
@@ -129,6 +131,7 @@ public:
 
     FolderEditing& FolderEditor() { return *folderEditing_; }
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
+    PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
 
@@ -182,6 +185,8 @@ private:
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
+    std::unique_ptr<PlayHistory> history_;
+    std::unique_ptr<PlayHistoryView> historyView_;
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;

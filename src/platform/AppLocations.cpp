@@ -55,6 +55,9 @@ AppLocations DetectAppLocations(const QString& programFolder, const QString& ins
         locations.dataFolder = locations.configFolder;
         QDir().mkpath(locations.dataFolder);
     }
+    locations.libraryFolder = locations.portable
+                                  ? locations.dataFolder
+                                  : BaseFolder("XDG_DATA_HOME", "/.local/share");
     // Beside the program first (a portable copy, the build tree); then the data folder of an
     // install, found from the program's own place so that an install moved to another prefix
     // still finds it; then the data folder the build was configured for.
