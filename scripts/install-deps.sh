@@ -11,7 +11,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           wine wine64 wine32:i386 locales)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-               xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils)
+               xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils
+               # the package checks (scripts/check-package.sh)
+               lintian desktop-file-utils appstream dpkg-dev strace)
 fi
 missing=()
 for p in "${packages[@]}"; do
