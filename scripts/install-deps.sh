@@ -8,10 +8,11 @@ what=${1:-run}
 # architecture) beside the 64-bit one.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-svg-dev libqt6svg6 libqt6network6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
-          wine wine64 wine32:i386 locales)
+          libsqlite3-dev wine wine64 wine32:i386 locales libarchive-dev)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils
+               p7zip-full libarchive-tools
                # the package checks (scripts/check-package.sh)
                lintian desktop-file-utils appstream dpkg-dev strace)
 fi

@@ -44,7 +44,9 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.help = std::make_unique<HelpViewerService>(FilesNote(services.locations));
     services.clipboard = std::make_unique<QtClipboardService>();
     services.wine = std::make_shared<WineEnvironment>();
-    services.shell = std::make_unique<LinuxShellService>(services.wine);
+    auto processes = std::make_shared<LinuxProcessWatcher>();
+    services.processes = processes;
+    services.shell = std::make_unique<LinuxShellService>(services.wine, processes);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
     services.locales = std::make_unique<LinuxLocaleService>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(

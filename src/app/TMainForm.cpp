@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
+#include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
 #include "app/SessionEnd.h"
@@ -192,6 +193,13 @@ void TMainForm::BuildControls() {
             ClearSelectedFolder(tree_);
             ProjectRows().ClearRows();
         });
+    autosave_ = std::make_unique<CatalogueAutosave>(
+        [this] {
+            return !secondInstance_ && !closed_ &&
+                   dataFiles_->WriteCatalogue(dataFiles_->CatalogueFile(), tree_, false);
+        },
+        [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
+    ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
@@ -221,6 +229,20 @@ void TMainForm::BuildControls() {
     if (services_.clipboard) {
         connect(services_.clipboard.get(), &ClipboardService::Changed, this,
                 &TMainForm::MainMenu_EditClick);
+    }
+}
+
+void TMainForm::ConnectAutosave() {
+    auto changed = [this] { autosave_->Changed(); };
+    // Every change of the catalogue shows in the project list or in the tree.
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(ProjectList->model()),
+                                      static_cast<QAbstractItemModel*>(&TreeView->Model())}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
     }
 }
 
@@ -270,6 +292,7 @@ void TMainForm::FormCreate() {
     // window and ends before it reads any file (the program entry does not start its loop).
     if (services_.instanceLock->HeldByAnotherInstance()) {
         secondInstance_ = true;
+        autosave_->Stop();
         // Paths given to this start are searched by the instance that runs, which comes to
         // the front with them: that is the answer, without a message to click away.
         if (!givenPaths_.isEmpty() && services_.instanceLock->AskHolderToComeToFront(givenPaths_)) {
@@ -294,6 +317,7 @@ void TMainForm::FormCreate() {
         OpenGivenPaths(paths);
     });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
+    dataFiles_->TellOfUnsafeLinks(true);
     dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);
@@ -308,8 +332,9 @@ void TMainForm::FormCreate() {
     helpFile_ = services_.locations.helpFile;
     // 7: the folder pictures.
     FillTreePictures();
-    // 8: the catalogue.
+    // 8: the catalogue; from here on it is also saved a little after each change.
     LoadCatalogue(dataFiles_->CatalogueFile());
+    autosave_->MarkSaved();
     // 9: the record's list font is the list's own font.
     settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
@@ -456,6 +481,7 @@ bool TMainForm::SaveWithoutAsking(bool endOfRun) {
     if (saved && endOfRun) {
         ReleaseInstanceLock();
         closed_ = true;
+        autosave_->Stop();
     }
     return saved;
 }
@@ -496,6 +522,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
+    autosave_->Stop();
     event->accept();
 }
 

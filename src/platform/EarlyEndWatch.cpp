@@ -124,7 +124,11 @@ void EarlyEndWatch::CheckChildren() {
     }
     if (Reap(process_)) {
         Release(process_);
-        ProcessEnded();
+        ReportEarlyEnd();
+        const int status = process_.status;
+        const bool known = status != -1;
+        emit ProcessEnded(known, known && WIFEXITED(status) ? WEXITSTATUS(status) : 0,
+                          known && WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
     if (process_.ended && relay_.ended) {
         poll_.stop();
@@ -156,7 +160,7 @@ void EarlyEndWatch::ReadErrorOutput() {
     }
 }
 
-void EarlyEndWatch::ProcessEnded() {
+void EarlyEndWatch::ReportEarlyEnd() {
     const int status = process_.status;
     const bool failed = status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     if (!windowOpen_ || !failed || status == -1 || !onEarlyEnd_) {

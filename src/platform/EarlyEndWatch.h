@@ -1,9 +1,10 @@
 #pragma once
-// Watches one started process through its first seconds: keeps the first lines of its error
-// output and, when it ends in that time with a failure status, hands them to the report. The
-// process is never waited on, never ended, and outlives us: after the first seconds (or when
-// we go first) its error output is passed to a relay of its own that outlives us, so it never
-// writes into a closed pipe, and nothing of its output stays with us beyond a small cap.
+// Watches one started process until it ends, for the process watcher: tells when it has ended
+// and how, and through its first seconds keeps the first lines of its error output: when it
+// ends in that time with a failure status, they go to the report. The process is never waited
+// on, never ended, and outlives us: after the first seconds (or when we go first) its error
+// output is passed to a relay of its own that outlives us, so it never writes into a closed
+// pipe, and nothing of its output stays with us beyond a small cap.
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     static std::string FirstLines(const std::string& output, int lines);
 
 signals:
+    // The process has ended and been reaped. statusKnown false: someone else reaped it.
+    void ProcessEnded(bool statusKnown, int exitCode, int signal);
     void Finished();
 
 private:
@@ -54,7 +57,7 @@ private:
     void Release(Child& child);
     void CheckChildren();
     void ReadErrorOutput();
-    void ProcessEnded();
+    void ReportEarlyEnd();
     void CloseWindow();
     void HandOffErrorOutput();
     void CloseErrorOutput();

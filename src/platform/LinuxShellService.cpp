@@ -55,10 +55,11 @@ StartResult Result(StartResult::Status status, std::string detail = {}) {
 
 } // namespace
 
-LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine)
-    : wine_(std::move(wine)) {}
+LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine,
+                                     std::shared_ptr<LinuxProcessWatcher> processes)
+    : wine_(std::move(wine)),
+      processes_(processes ? std::move(processes) : std::make_shared<LinuxProcessWatcher>()) {}
 
-// The watches go with us; what they watch goes on running.
 LinuxShellService::~LinuxShellService() = default;
 
 std::optional<std::string> LinuxShellService::HostPath(const std::string& path) const {
@@ -69,11 +70,12 @@ std::optional<std::string> LinuxShellService::HostPath(const std::string& path) 
 
 bool LinuxShellService::Execute(const std::string& file, const std::string& parameters,
                                 const std::string& workingFolder) {
-    return Start(file, parameters, workingFolder, {}).Started();
+    return Start(file, parameters, workingFolder, {}, std::nullopt).Started();
 }
 
 StartResult LinuxShellService::Start(const std::string& file, const std::string& parameters,
-                                     const std::string& workingFolder, EarlyEndHandler onEarlyEnd) {
+                                     const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                                     const std::optional<ProjectRun>& run) {
     using Status = StartResult::Status;
     QString folder;
     if (!workingFolder.empty()) {
@@ -99,7 +101,7 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
             return Result(Status::Unconvertible);
         }
         return Spawn(FromUtf8(opener_), {FromUtf8(*address)}, folder, nullptr,
-                     std::move(onEarlyEnd));
+                     std::move(onEarlyEnd), std::nullopt);
     }
     const bool relative = !pathtext::IsDosForm(file) && !pathtext::IsPosixForm(file);
     auto hostFile = relative && !folder.isEmpty()
@@ -123,7 +125,8 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
     }
     target = info.absoluteFilePath();
     if (info.isDir()) {
-        return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd));
+        return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd),
+                     std::nullopt);
     }
     if (IsWindowsProgram(target)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -136,12 +139,13 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
         }
         const QStringList entries = environment.toStringList();
         return Spawn(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder, &entries,
-                     std::move(onEarlyEnd));
+                     std::move(onEarlyEnd), run);
     }
     if (info.isExecutable()) {
-        return Spawn(target, arguments, folder, nullptr, std::move(onEarlyEnd));
+        return Spawn(target, arguments, folder, nullptr, std::move(onEarlyEnd), run);
     }
-    return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd));
+    // A document is the opener's to start: what runs then is not ours to watch.
+    return Spawn(FromUtf8(opener_), {target}, folder, nullptr, std::move(onEarlyEnd), std::nullopt);
 }
 
 StartResult LinuxShellService::OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) {
@@ -169,12 +173,14 @@ StartResult LinuxShellService::OpenFolder(const std::string& folder, EarlyEndHan
             return Result(Status::FolderMissing);
         }
     }
-    return Spawn(FromUtf8(opener_), {info.absoluteFilePath()}, {}, nullptr, std::move(onEarlyEnd));
+    return Spawn(FromUtf8(opener_), {info.absoluteFilePath()}, {}, nullptr, std::move(onEarlyEnd),
+                 std::nullopt);
 }
 
 StartResult LinuxShellService::Spawn(const QString& program, const QStringList& arguments,
                                      const QString& workingFolder, const QStringList* environment,
-                                     EarlyEndHandler onEarlyEnd) {
+                                     EarlyEndHandler onEarlyEnd,
+                                     const std::optional<ProjectRun>& run) {
     const QString path = FindProgram(program);
     if (path.isEmpty()) {
         return Result(StartResult::Status::CommandMissing, ToUtf8(program));
@@ -222,18 +228,17 @@ StartResult LinuxShellService::Spawn(const QString& program, const QStringList& 
         return Result(StartResult::Status::Failed, std::strerror(error));
     }
 
-    // Finished watches are dropped at the next start, so that they never pile up.
-    watches_.remove_if([](const std::unique_ptr<EarlyEndWatch>& watch) { return watch->Done(); });
-    QString relay = FindProgram(FromUtf8(relay_));
-    watches_.push_back(std::make_unique<EarlyEndWatch>(pid, errorPipe[0], earlyEndWindowMs_,
-                                                       ToUtf8(relay), std::move(onEarlyEnd)));
+    const QString relay = FindProgram(FromUtf8(relay_));
+    processes_->Watch(pid, errorPipe[0], earlyEndWindowMs_, ToUtf8(relay), std::move(onEarlyEnd),
+                      run);
     return Result(StartResult::Status::Started);
 }
 
 StartResult LinuxShellService::StartProgram(const std::string& program,
                                             const std::vector<std::string>& arguments,
                                             const std::string& workingFolder,
-                                            EarlyEndHandler onEarlyEnd) {
+                                            EarlyEndHandler onEarlyEnd,
+                                            const std::optional<ProjectRun>& run) {
     const QString folder = FromUtf8(workingFolder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         return Result(StartResult::Status::FolderMissing);
@@ -242,7 +247,7 @@ StartResult LinuxShellService::StartProgram(const std::string& program,
     for (const std::string& argument : arguments) {
         list << FromUtf8(argument);
     }
-    return Spawn(FromUtf8(program), list, folder, nullptr, std::move(onEarlyEnd));
+    return Spawn(FromUtf8(program), list, folder, nullptr, std::move(onEarlyEnd), run);
 }
 
 } // namespace velmora

@@ -2,13 +2,13 @@
 // Starting things on the Linux desktop as the Windows shell would: Windows programs through
 // Wine, folders, documents and web addresses through the desktop's opener (xdg-open), other
 // executable files directly. Always an argument vector, never a shell command line; never
-// waited for, never ended, and never disturbed when we end (see EarlyEndWatch).
+// waited for, never ended, and never disturbed when we end; each start is handed to the process
+// watcher (LinuxProcessWatcher.h).
 #include <QString>
 #include <QStringList>
-#include <list>
 #include <memory>
 
-#include "platform/EarlyEndWatch.h"
+#include "platform/LinuxProcessWatcher.h"
 #include "platform/ShellService.h"
 #include "platform/WineEnvironment.h"
 
@@ -17,7 +17,9 @@ namespace velmora {
 class LinuxShellService : public ShellService {
 public:
     // wine: shared with the launch commands, which configure it once the settings are read.
-    explicit LinuxShellService(std::shared_ptr<const WineEnvironment> wine);
+    // processes: the watcher every start is handed to; none: one of the service's own.
+    explicit LinuxShellService(std::shared_ptr<const WineEnvironment> wine,
+                               std::shared_ptr<LinuxProcessWatcher> processes = nullptr);
     ~LinuxShellService() override;
 
     // file: CP932, DOS form (resolved through the drive links), POSIX form or a web address
@@ -28,12 +30,16 @@ public:
     bool Execute(const std::string& file, const std::string& parameters,
                  const std::string& workingFolder) override;
     StartResult Start(const std::string& file, const std::string& parameters,
-                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
+                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                      const std::optional<ProjectRun>& run) override;
     // folder: CP932, DOS or POSIX form; a relative text names no folder.
     StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
     // A program given with a '/' is taken as that path (relative to our working folder).
     StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override;
+                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                             const std::optional<ProjectRun>& run) override;
+
+    LinuxProcessWatcher& Processes() { return *processes_; }
 
     // The opener for folders, documents and web addresses; "xdg-open" unless a test says.
     void SetOpener(std::string opener) { opener_ = std::move(opener); }
@@ -47,13 +53,13 @@ private:
     // program: a path, or a name looked up in PATH.
     StartResult Spawn(const QString& program, const QStringList& arguments,
                       const QString& workingFolder, const QStringList* environment,
-                      EarlyEndHandler onEarlyEnd);
+                      EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
 
     std::shared_ptr<const WineEnvironment> wine_;
     std::string opener_ = "xdg-open";
     std::string relay_ = "cat";
     int earlyEndWindowMs_ = 5000;
-    std::list<std::unique_ptr<EarlyEndWatch>> watches_;
+    std::shared_ptr<LinuxProcessWatcher> processes_;
 };
 
 } // namespace velmora

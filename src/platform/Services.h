@@ -10,6 +10,7 @@
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
 #include "platform/ShellService.h"
@@ -36,6 +37,9 @@ struct Services {
     std::shared_ptr<ProjectFileService> projectFiles;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
+    // The runs of projects going now, as the shell's starts of them tell it; shared with the
+    // shell backend, which hands it every start.
+    std::shared_ptr<ProcessWatcher> processes;
 };
 
 } // namespace velmora

@@ -4,8 +4,11 @@
 // begin; a program that ends within its first seconds with a failure status is reported later,
 // through a handler, while the window goes on.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ProjectRun.h"
 
 namespace velmora {
 
@@ -46,10 +49,13 @@ public:
 
     // The same start, telling why it did not begin. onEarlyEnd (may be empty) runs on the
     // user-interface thread when what was started ends within its first seconds with a
-    // failure status; it never runs once the service is gone.
+    // failure status; it never runs once the service is gone. run: what the start is of when
+    // it starts a project, which the process watcher then tells as a run until it ends.
     virtual StartResult Start(const std::string& file, const std::string& parameters,
-                              const std::string& workingFolder, EarlyEndHandler onEarlyEnd) {
+                              const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                              const std::optional<ProjectRun>& run) {
         (void)onEarlyEnd;
+        (void)run;
         return {Execute(file, parameters, workingFolder) ? StartResult::Status::Started
                                                          : StartResult::Status::Failed,
                 {}};
@@ -62,11 +68,12 @@ public:
     // Starts a program of the desktop itself with an argument vector. program: a path, or a
     // name looked up in PATH (CommandMissing, with the program as detail, when there is none);
     // arguments: each handed over as it is; workingFolder: empty to inherit ours
-    // (FolderMissing when it does not exist). All host texts (UTF-8 on Linux).
+    // (FolderMissing when it does not exist). All host texts (UTF-8 on Linux). run: as for
+    // Start.
     virtual StartResult StartProgram(const std::string& program,
                                      const std::vector<std::string>& arguments,
-                                     const std::string& workingFolder,
-                                     EarlyEndHandler onEarlyEnd) = 0;
+                                     const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                                     const std::optional<ProjectRun>& run) = 0;
 };
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,117 @@ TEST_F(StartupFiles, StaleTemporariesOfAKilledSaveGoAtStart) {
     folder.File("data.uxu.tmp-mine", "not the program's pattern");
     TMainForm form(fakes->services);
     EXPECT_EQ(Names(folder.Root()), std::set<std::string>{"data.uxu.tmp-mine"});
+}
+
+// What the user is told when the data folder holds links that someone else could have planted.
+QString UnsafeLinksText(const QStringList& paths) {
+    return QStringLiteral("次のファイルは、ほかのユーザーが置いたかもしれないリンクなので、リンク先"
+                          "を読むことも書き換えることもしません。\n%1\n保存するときに、リンクを"
+                          "このプログラムのファイルで置き換えます。")
+        .arg(paths.join(QLatin1Char('\n')));
+}
+
+TEST_F(StartupFiles, LinksAnotherUserPlantedAreReplacedNeverFollowed) {
+    // The data folder in a folder everybody may write to: another user made it first and put
+    // links in the files' places, to the victim's own files. The victim's settings went into
+    // the file the link named, and a catalogue there was taken as the victim's.
+    RUN_AS_ORDINARY_USER([](const std::string& userTemp) {
+        const std::string data = velmora::testing::SharedFolderOf(userTemp) + "/velmora";
+        const std::string home = fs::path(userTemp).parent_path().string() + "/home";
+        velmora::testing::AsOtherUser({"mkdir", "-m", "0777", data});
+        for (const char* name : {"data.uxu", "data.uxu.bak", "Velmora.ini"}) {
+            velmora::testing::AsOtherUser(
+                {"ln", "-s", home + "/precious-" + name, data + "/" + name});
+        }
+    });
+    const std::optional<std::string> shared = velmora::testing::SharedFolder();
+    if (!shared) {
+        GTEST_SKIP() << "another user must plant the links: run as root, which has uid "
+                     << velmora::testing::kOtherUid << " do it";
+    }
+    const std::string home = std::getenv("HOME");
+    const std::string data = *shared + "/velmora";
+    const std::map<std::string, std::string> precious = {
+        {"data.uxu", kGamesCatalogue},
+        {"data.uxu.bak", "an older catalogue"},
+        {"Velmora.ini", "[B_Setting]\r\nstartsize=1\r\n"},
+    };
+    for (const auto& [name, content] : precious) {
+        ASSERT_TRUE(velmora::testing::WritePlainFile(home + "/precious-" + name, content));
+    }
+    FakeServices services(Q(data));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        services.dialogs->messages.clear();
+        TMainForm form(services.services);
+        EXPECT_EQ(DescribeCatalogue(form.Tree()), kDefaultTree);
+        EXPECT_EQ(form.Settings().Setting.StartSize, 0);
+        form.show();
+        ASSERT_TRUE(form.close());
+        // Told once, at the first start; the close replaced the links and says nothing more.
+        std::vector<QString> told;
+        for (const RecordedMessage& m : services.dialogs->messages) {
+            told.push_back(m.text);
+        }
+        EXPECT_EQ(told, run == 1 ? std::vector<QString>{UnsafeLinksText(
+                                       {Q(data + "/data.uxu"), Q(data + "/Velmora.ini")})}
+                                 : std::vector<QString>{});
+        for (const char* name : {"data.uxu", "Velmora.ini"}) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data + "/" + name))) << name;
+        }
+    }
+    // The second save kept the first one's catalogue as the backup, in the link's place.
+    EXPECT_EQ(Bytes(data + "/data.uxu"), kDefaultCatalogue);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data + "/data.uxu.bak")));
+    EXPECT_EQ(Bytes(data + "/data.uxu.bak"), kDefaultCatalogue);
+    EXPECT_TRUE(IniFile(data + "/Velmora.ini").SectionExists("B_Setting"));
+    for (const auto& [name, content] : precious) {
+        EXPECT_EQ(Bytes(home + "/precious-" + name), content) << name;
+    }
+    EXPECT_EQ(Names(home).size(), precious.size());
+}
+
+TEST_F(StartupFiles, OwnLinksAreFollowedOnlyInAFolderClosedToOthers) {
+    // The user's own links: followed as they always were in a folder of the user's own; in a
+    // folder others can write to, anyone could have swapped them during the run, so the close
+    // replaces them and says so, once, however often it saves.
+    folder.File("synced/data.uxu", kGamesCatalogue);
+    folder.File("synced/Velmora.ini", "[B_Setting]\r\nstartsize=1\r\n");
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        fs::create_symlink(folder.Path(std::string("synced/") + name), folder.Path(name));
+    }
+    {
+        TMainForm form(fakes->services);
+        EXPECT_EQ(DescribeCatalogue(form.Tree()), kGamesTree);
+        EXPECT_EQ(form.Settings().Setting.StartSize, 1);
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_TRUE(fs::is_symlink(Catalogue()));
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
+
+    TempFolder open("velmora-open");
+    ::chmod(open.Root().c_str(), 0777);
+    FakeServices services(Q(open.Root()));
+    TMainForm form(services.services);
+    // Made during the run, where another user could just as well have made them.
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        fs::create_symlink(folder.Path(std::string("synced/") + name), open.Path(name));
+    }
+    const std::string catalogueBefore = Bytes(folder.Path("synced/data.uxu"));
+    const std::string settingsBefore = Bytes(folder.Path("synced/Velmora.ini"));
+    form.show();
+    ASSERT_TRUE(form.close());
+    ASSERT_EQ(services.dialogs->messages.size(), 1u);
+    EXPECT_EQ(services.dialogs->messages[0].text,
+              UnsafeLinksText({Q(open.Path("data.uxu")), Q(open.Path("Velmora.ini"))}));
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(open.Path(name)))) << name;
+    }
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu")), catalogueBefore);
+    EXPECT_EQ(Bytes(folder.Path("synced/Velmora.ini")), settingsBefore);
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
 }
 
 TEST_F(StartupFiles, PortableCatalogueInAReadOnlyFolderIsOfferedToTheConfigFolder) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeProcessWatcher.h"
 #include "platform/ClipboardService.h"
 #include "platform/HelpService.h"
 #include "platform/LocaleService.h"
@@ -18,16 +19,19 @@ struct ShellCall {
     std::string parameters;
     std::string workingFolder;
     bool folderOnly = false; // asked through OpenFolder
+    std::optional<ProjectRun> run;
 };
 
 struct ProgramCall {
     std::string program;
     std::vector<std::string> arguments;
     std::string workingFolder;
+    std::optional<ProjectRun> run;
 };
 
 // Records every start; `result` (or `succeed` for Execute) says how it goes, and the handlers
-// of the early-end report are kept so that a test can play a program that ends at once.
+// of the early-end report are kept so that a test can play a program that ends at once. A
+// start of a project that goes begins a run on `processes`, when set; the test ends it there.
 class FakeShellService : public ShellService {
 public:
     bool Execute(const std::string& file, const std::string& parameters,
@@ -36,9 +40,11 @@ public:
         return succeed;
     }
     StartResult Start(const std::string& file, const std::string& parameters,
-                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd) override {
-        calls.push_back({file, parameters, workingFolder});
+                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                      const std::optional<ProjectRun>& run) override {
+        calls.push_back({file, parameters, workingFolder, false, run});
         earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        BeginRun(result, run);
         return result;
     }
     StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override {
@@ -48,10 +54,11 @@ public:
     }
     // Recorded apart from the other starts; answered with `programResult`.
     StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder,
-                             EarlyEndHandler onEarlyEnd) override {
-        programCalls.push_back({program, arguments, workingFolder});
+                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
+                             const std::optional<ProjectRun>& run) override {
+        programCalls.push_back({program, arguments, workingFolder, run});
         earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        BeginRun(programResult, run);
         return programResult;
     }
     std::vector<ShellCall> calls;
@@ -60,6 +67,14 @@ public:
     StartResult result{StartResult::Status::Started, {}};
     std::vector<ProgramCall> programCalls;
     StartResult programResult{StartResult::Status::Started, {}};
+    FakeProcessWatcher* processes = nullptr;
+
+private:
+    void BeginRun(const StartResult& answer, const std::optional<ProjectRun>& run) {
+        if (processes != nullptr && run && answer.Started()) {
+            processes->Begin(*run);
+        }
+    }
 };
 
 // Knows the locales a test says are installed.

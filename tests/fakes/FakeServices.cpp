@@ -75,6 +75,10 @@ FakeServices::FakeServices(const QString& folder) {
     auto terminationRequests = std::make_unique<FakeTerminationRequests>();
     termination = terminationRequests.get();
     services.termination = std::move(terminationRequests);
+    auto processWatcher = std::make_shared<FakeProcessWatcher>();
+    processes = processWatcher.get();
+    shell->processes = processes;
+    services.processes = std::move(processWatcher);
 }
 
 } // namespace velmora

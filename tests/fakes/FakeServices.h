@@ -98,6 +98,7 @@ struct FakeServices {
     FakeLocaleService* locales; // ja_JP.UTF-8 and C.UTF-8 are installed
     FakeIconService* icons;
     FakeTerminationRequests* termination;
+    FakeProcessWatcher* processes; // the shell's starts of projects begin runs here
 };
 
 } // namespace velmora

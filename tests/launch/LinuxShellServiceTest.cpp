@@ -250,7 +250,7 @@ TEST_F(LinuxShellServiceTest, WhyAStartCannotBegin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const StartResult result = shell->Start(c.file, "", "", {});
+        const StartResult result = shell->Start(c.file, "", "", {}, std::nullopt);
         EXPECT_EQ(result.status, c.status);
     }
     (void)OpenerRecord(); // the document went to the opener
@@ -259,7 +259,8 @@ TEST_F(LinuxShellServiceTest, WhyAStartCannotBegin) {
          {tools + "/no-such-wine", std::string("velmora-no-such-wine")}) {
         SCOPED_TRACE(command);
         wine->SetCommand(command);
-        const StartResult result = shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {});
+        const StartResult result =
+            shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {}, std::nullopt);
         EXPECT_EQ(result.status, Status::CommandMissing);
         EXPECT_EQ(result.detail, command);
     }
@@ -301,8 +302,10 @@ TEST_F(LinuxShellServiceTest, EarlyFailureIsReportedWithTheFirstLinesOfItsErrorO
         WineDoes(c.script);
         std::vector<EarlyEnd> reports;
         ASSERT_TRUE(shell
-                        ->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "",
-                                [&reports](const EarlyEnd& end) { reports.push_back(end); })
+                        ->Start(
+                            "C:\\Games\\Hero\\RPG_RT.exe", "", "",
+                            [&reports](const EarlyEnd& end) { reports.push_back(end); },
+                            std::nullopt)
                         .Started());
         if (c.reported) {
             (void)QTest::qWaitFor([&] { return !reports.empty(); }, 5000);
@@ -335,7 +338,7 @@ TEST_F(LinuxShellServiceTest, StartedProgramOutlivesUsUndisturbed) {
              "  ls /proc/$$/fd | tr '\\n' ' '; echo; } > \"$out/late.tmp\"\n"
              "mv \"$out/late.tmp\" \"$out/late.txt\"\n");
     shell->SetEarlyEndWindow(300);
-    ASSERT_TRUE(shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {}).Started());
+    ASSERT_TRUE(shell->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "", {}, std::nullopt).Started());
     QTest::qWait(600); // past the first seconds: the error output has gone to the relay
     shell.reset();     // we end; the program goes on for another 1.5 s
     const std::string record = WaitForRecord(tools + "/late.txt");
@@ -355,8 +358,9 @@ TEST_F(LinuxShellServiceTest, GoingFirstWhileWatchingLeavesTheProgramUndisturbed
              "echo \"writes=$ok\" > \"$out/late.tmp\"; mv \"$out/late.tmp\" \"$out/late.txt\"\n");
     std::vector<EarlyEnd> reports;
     ASSERT_TRUE(shell
-                    ->Start("C:\\Games\\Hero\\RPG_RT.exe", "", "",
-                            [&reports](const EarlyEnd& end) { reports.push_back(end); })
+                    ->Start(
+                        "C:\\Games\\Hero\\RPG_RT.exe", "", "",
+                        [&reports](const EarlyEnd& end) { reports.push_back(end); }, std::nullopt)
                     .Started());
     QTest::qWait(100);
     shell.reset(); // still inside the first seconds

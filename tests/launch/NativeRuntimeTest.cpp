@@ -150,9 +150,11 @@ TEST_F(NativeRuntimeTest, MissingInterpreterIsNamedAndNothingStarts) {
 TEST_F(NativeRuntimeTest, FailedStartsAreToldAsTheOtherStartsAre) {
     // The program is there but its working folder is not: a missing folder, not a program.
     LinuxShellService shell(wine);
-    EXPECT_EQ(shell.StartProgram(player, {"x"}, prefix.Root() + "/no/such/folder", {}).status,
+    EXPECT_EQ(shell.StartProgram(player, {"x"}, prefix.Root() + "/no/such/folder", {}, std::nullopt)
+                  .status,
               StartResult::Status::FolderMissing);
-    EXPECT_EQ(shell.StartProgram("", {}, "", {}).status, StartResult::Status::CommandMissing);
+    EXPECT_EQ(shell.StartProgram("", {}, "", {}, std::nullopt).status,
+              StartResult::Status::CommandMissing);
 
     // A project that is not on this desktop, in either form: the folder is named.
     for (const std::string caption :

@@ -18,6 +18,7 @@ namespace {
 const char* const kOpenFolderCaption = "プロジェクトのフォルダを開く";
 const char* const kGameStartCaption = "ゲーム実行";
 const char* const kTestPlayCaption = "テストプレー";
+const char* const kEditorCaption = "RPGツクールで編集";
 
 QString StartFailureText(const std::string& program, const std::string& folder,
                          ProjectLauncher::StartKind kind, const StartResult& result) {
@@ -69,6 +70,21 @@ QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& en
     return text;
 }
 
+// A project path in neither form would be taken from Velmora's own working folder (and "--help"
+// would reach a program as an option): refused with a message, as a relative editor folder is.
+bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* caption,
+                       const std::string& projectPath) {
+    if (pathtext::IsDosForm(projectPath) || pathtext::IsPosixForm(projectPath)) {
+        return false;
+    }
+    dialogs.ShowMessage(owner,
+                        QStringLiteral("プロジェクトのフォルダ %1 は、ドライブ名か / から始まる完全"
+                                       "なパスではないため、使えません。")
+                            .arg(ToQString(projectPath)),
+                        QString::fromUtf8(caption), MessageIcon::Warning, MessageButtons::Ok);
+    return true;
+}
+
 } // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
@@ -77,17 +93,19 @@ ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSetting
       owner_(owner) {}
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kOpenFolderCaption, target.focusedCaption)) {
         return;
     }
     // Only ever a folder: an entry that names a file opens the folder holding it.
     const StartTarget folder{kOpenFolderCaption, target.focusedCaption, target.focusedCaption,
-                             StartKind::Folder};
+                             StartKind::Folder, std::nullopt};
     ReportStart(folder, services_.shell->OpenFolder(target.focusedCaption, EarlyEndReport(folder)));
 }
 
 void ProjectLauncher::GameStart(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kGameStartCaption, target.focusedCaption)) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
@@ -96,13 +114,15 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
-    StartAndReport(
-        {kGameStartCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
-        start.parameters);
+    StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
+                    StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
+                   start.parameters);
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kTestPlayCaption, target.focusedCaption)) {
         return;
     }
     if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
@@ -111,13 +131,15 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     }
     auto start = launchcommands::ComposeRuntimeStart(
         target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
-    StartAndReport(
-        {kTestPlayCaption, start.program, target.focusedCaption, StartKind::WindowsProgram},
-        start.parameters);
+    StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
+                    StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
+                   start.parameters);
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kEditorCaption, target.focusedCaption)) {
         return;
     }
     const LaunchSettings settings = settings_();
@@ -181,18 +203,22 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    StartAndReport(
-        {"RPGツクールで編集", editor.ProgramPath(), editor.folder, StartKind::WindowsProgram}, {});
+    StartAndReport({kEditorCaption, editor.ProgramPath(), editor.folder, StartKind::WindowsProgram,
+                    ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}},
+                   {});
 }
 
 void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
                                          launchcommands::RuntimeMode mode,
                                          const LaunchSettings& settings) {
-    const StartTarget start{mode == launchcommands::RuntimeMode::GamePlay ? kGameStartCaption
-                                                                          : kTestPlayCaption,
+    const bool play = mode == launchcommands::RuntimeMode::GamePlay;
+    const StartTarget start{play ? kGameStartCaption : kTestPlayCaption,
                             settings.nativeCommand.empty() ? std::string(kDefaultNativeCommand)
                                                            : settings.nativeCommand,
-                            target.focusedCaption, StartKind::NativeRuntime};
+                            target.focusedCaption, StartKind::NativeRuntime,
+                            ProjectRun{target.focusedCaption,
+                                       play ? RunKind::Play : RunKind::TestPlay,
+                                       RunRuntime::Native}};
     // The interpreter runs on the desktop itself: it needs the folder as the host names it,
     // in the letter case it has there.
     std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
@@ -212,12 +238,12 @@ void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
     ReportStart(start, services_.shell->StartProgram(*program,
                                                      launchcommands::NativeRuntimeArguments(
                                                          hostFolder, mode, settings.startSize),
-                                                     hostFolder, EarlyEndReport(start)));
+                                                     hostFolder, EarlyEndReport(start), start.run));
 }
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
-    ReportStart(target,
-                services_.shell->Start(target.program, parameters, {}, EarlyEndReport(target)));
+    ReportStart(target, services_.shell->Start(target.program, parameters, {},
+                                               EarlyEndReport(target), target.run));
 }
 
 void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {

@@ -6,6 +6,7 @@
 // with a failure status is told when the shell reports it, while the window goes on.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
@@ -52,6 +53,9 @@ private:
         std::string program;
         std::string folder;
         StartKind kind;
+        // A start of the project, which the process watcher tells until it ends; none for the
+        // folder.
+        std::optional<ProjectRun> run;
     };
     EarlyEndHandler EarlyEndReport(const StartTarget& target);
     void ReportStart(const StartTarget& target, const StartResult& result);
