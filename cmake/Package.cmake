@@ -25,8 +25,8 @@ editor through Wine, or a native interpreter. Its window is in Japanese.")
 # starts: Qt's SVG icon engine, and xdg-open for folders and web addresses.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, xdg-utils")
-# The Japanese fonts (the window's and the games' faces), Qt's own texts in Japanese, and Wine (with its 32-bit part, which
-# the RPG Maker 2000 runtime and editor need) for the games.
+# The Japanese fonts (the window's and the games' faces), Qt's own texts in Japanese, and Wine
+# (with its 32-bit part, which the RPG Maker 2000 runtime and editor need) for the games.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, wine, wine32")
 # The native interpreter that the Wine page's runtime choice can start instead.
