@@ -38,6 +38,8 @@
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
+#include "history/ui/PlayHistory.h"
+#include "history/ui/PlayHistoryView.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -179,6 +181,12 @@ void TMainForm::BuildControls() {
                 settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
         },
         editorSettingsWriter_, this);
+    history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
+    historyView_ = std::make_unique<PlayHistoryView>(*history_, *ProjectList, *FilterBox,
+                                                     *services_.dialogs, this);
+    launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
+        historyView_->ApplyGameSettings(project, settings);
+    });
     // The progress dialog is made once and serves every search of the run.
     searchDlg_ = new TSearchDlg(*services_.dialogs, this);
     searchDlg_->setObjectName(QStringLiteral("SearchDlg"));
@@ -207,6 +215,7 @@ void TMainForm::BuildControls() {
                         menus_->Item(MenuCommand::AplBar), menus_->Item(MenuCommand::KemBar)},
         editorSettingsWriter_, this);
     menus_->ShowPictures(toolBars_->ImageList_NmlBar());
+    historyView_->AddViewMenuItems(*menus_->ViewMenu());
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
@@ -318,6 +327,8 @@ void TMainForm::FormCreate() {
     });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
     dataFiles_->TellOfUnsafeLinks(true);
+    // Read on its own thread while the catalogue is read here.
+    history_->Open();
     dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);
@@ -398,6 +409,7 @@ void TMainForm::LoadLayout(const IniFile& ini) {
     if (layout.ExpandedFolders) {
         TreeView->SetExpandedFolderIndexes(*layout.ExpandedFolders);
     }
+    historyView_->Columns().ApplyLayout(layout.PlayColumns);
 }
 
 LayoutToSave TMainForm::SaveLayout() const {
@@ -413,6 +425,7 @@ LayoutToSave TMainForm::SaveLayout() const {
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
     layout.ExpandedFolders = TreeView->ExpandedFolderIndexes();
+    layout.PlayColumns = historyView_->Columns().Layout();
     return layout;
 }
 

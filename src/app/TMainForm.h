@@ -28,6 +28,8 @@ class EntryTransfer;
 class FolderEditing;
 class MainMenus;
 class MissingProjectSelection;
+class PlayHistory;
+class PlayHistoryView;
 class ProjectLauncher;
 class ProjectFilterBox;
 class ProjectListController;
@@ -141,6 +143,7 @@ public:
     // The catalogue saved by itself a little after its changes.
     const CatalogueAutosave& Autosave() const { return *autosave_; }
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
+    PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
 
@@ -200,6 +203,8 @@ private:
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
+    std::unique_ptr<PlayHistory> history_;
+    std::unique_ptr<PlayHistoryView> historyView_;
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
