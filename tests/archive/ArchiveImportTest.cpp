@@ -155,6 +155,20 @@ TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTo
     EXPECT_EQ(h.Rows().RowCount(), 2);
 }
 
+TEST_F(ArchiveImportTest, ArchiveGivenOnTheCommandLineIsAdded) {
+    // What the command line and a second instance hand over goes the way of a drop.
+    const std::string archive =
+        Archive("hero.lzh",
+                testing::LzhBytes(
+                    {{{Cp932Text("勇者の物語")}, "RPG_RT.lmt", ""},
+                     {{Cp932Text("勇者の物語")}, "RPG_RT.ini", "[RPG_RT]\r\nGameTitle=Hero\r\n"}},
+                    2));
+    h.form->show();
+    h.form->OpenGivenPaths({Q(archive)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.Rows().RowCount() == 1; }, 5000));
+    EXPECT_EQ(h.Paths(), std::vector<std::string>{Cp932Text(library + "/hero/勇者の物語/")});
+}
+
 TEST_F(ArchiveImportTest, CancelInTheProgressDialogLeavesNothing) {
     std::vector<testing::ZipEntry> entries;
     for (int i = 0; i < 10; ++i) {
