@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "about/ui/AboutSoftware.h"
+#include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
 #include "app/SessionEnd.h"
@@ -187,6 +188,13 @@ void TMainForm::BuildControls() {
             ClearSelectedFolder(tree_);
             ProjectRows().ClearRows();
         });
+    autosave_ = std::make_unique<CatalogueAutosave>(
+        [this] {
+            return !secondInstance_ && !closed_ &&
+                   dataFiles_->WriteCatalogue(dataFiles_->CatalogueFile(), tree_, false);
+        },
+        [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
+    ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
@@ -216,6 +224,20 @@ void TMainForm::BuildControls() {
     if (services_.clipboard) {
         connect(services_.clipboard.get(), &ClipboardService::Changed, this,
                 &TMainForm::MainMenu_EditClick);
+    }
+}
+
+void TMainForm::ConnectAutosave() {
+    auto changed = [this] { autosave_->Changed(); };
+    // Every change of the catalogue shows in the project list or in the tree.
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(ProjectList->model()),
+                                      static_cast<QAbstractItemModel*>(&TreeView->Model())}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
     }
 }
 
@@ -268,6 +290,7 @@ void TMainForm::FormCreate() {
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
         secondInstance_ = true;
+        autosave_->Stop();
         services_.instanceLock->AskHolderToComeToFront();
         return;
     }
@@ -296,8 +319,9 @@ void TMainForm::FormCreate() {
     helpFile_ = services_.locations.helpFile;
     // 7: the folder pictures.
     FillTreePictures();
-    // 8: the catalogue.
+    // 8: the catalogue; from here on it is also saved a little after each change.
     LoadCatalogue(dataFiles_->CatalogueFile());
+    autosave_->MarkSaved();
     // 9: the record's list font is the list's own font.
     settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
@@ -443,6 +467,7 @@ bool TMainForm::SaveWithoutAsking(bool endOfRun) {
     if (saved && endOfRun) {
         ReleaseInstanceLock();
         closed_ = true;
+        autosave_->Stop();
     }
     return saved;
 }
@@ -483,6 +508,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
+    autosave_->Stop();
     event->accept();
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 
 namespace velmora {
 
+class CatalogueAutosave;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
@@ -128,6 +129,8 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
 
     FolderEditing& FolderEditor() { return *folderEditing_; }
+    // The catalogue saved by itself a little after its changes.
+    const CatalogueAutosave& Autosave() const { return *autosave_; }
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
@@ -148,6 +151,8 @@ private:
     void BringToFront();
     void BuildControls();
     void ConnectMenus();
+    // What tells the autosave that the catalogue may have changed.
+    void ConnectAutosave();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -186,6 +191,7 @@ private:
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
+    std::unique_ptr<CatalogueAutosave> autosave_;
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

@@ -51,6 +51,7 @@ public:
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
     int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
+    bool StartFolderEntered() const { return walk_.StartFolderEntered(); }
     // The projects not added for a path or a title beyond its limit (FoundProjectAdder).
     const FoundProjectAdder& Added() const { return adder_; }
     SearchEnd End() const { return end_; }
