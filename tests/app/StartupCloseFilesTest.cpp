@@ -2,8 +2,10 @@
 // take, where it saves when it cannot save where it should, and how it ends when the desktop
 // ends it. The real window on fake services, with real files in a temporary folder.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -551,6 +553,48 @@ TEST_F(StartupFiles, SecondInstanceBringsThisWindowToTheFront) {
     fakes->instanceLock->RequestFront();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
+}
+
+TEST_F(StartupFiles, SecondInstanceHandsItsPathsToTheFirstAndSaysNothingUnlessUnanswered) {
+    const QStringList paths = {QStringLiteral("/g/a"), QStringLiteral("/g/b")};
+    for (bool answered : {true, false}) {
+        TempFolder data("velmora-files");
+        FakeServices services(Q(data.Root()));
+        services.instanceLock->heldElsewhere = true;
+        services.instanceLock->holderAnswers = answered;
+        TMainForm form(services.services, paths);
+        EXPECT_TRUE(form.IsSecondInstance());
+        EXPECT_EQ(services.instanceLock->pathsSent, paths) << answered;
+        if (answered) {
+            EXPECT_TRUE(services.dialogs->messages.empty());
+            EXPECT_EQ(services.instanceLock->frontRequestsSent, 1);
+        } else {
+            ASSERT_EQ(services.dialogs->messages.size(), 1u);
+            EXPECT_EQ(services.dialogs->messages[0].text, QStringLiteral("既に起動しています。"));
+        }
+        EXPECT_FALSE(fs::exists(data.Path("data.uxu")));
+    }
+}
+
+TEST_F(StartupFiles, GivenPathsAreSearchedOnceTheWindowIsUpAndNoModalWindowIsOpen) {
+    folder.Project("games/Hero", "[RPG_RT]\r\nGameTitle=Hero\r\n");
+    folder.Project("more/Moon", "[RPG_RT]\r\nGameTitle=Moon\r\n");
+    TMainForm form(fakes->services, {Q(folder.Path("games"))});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.ProjectRows().RowCount(), 0); // not before the window is shown
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 1; }, 5000));
+
+    // A second instance's folders while a dialog is open wait until it has closed.
+    QDialog dialog(&form);
+    dialog.setModal(true);
+    dialog.show();
+    fakes->instanceLock->RequestFront({Q(folder.Path("more"))});
+    QTest::qWait(500);
+    EXPECT_EQ(form.ProjectRows().RowCount(), 1);
+    dialog.close();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 2; }, 5000));
+    EXPECT_TRUE(fakes->dialogs->messages.empty());
 }
 
 TEST_F(StartupFiles, InstanceLockThatCannotBeTakenIsToldOfAtStart) {
