@@ -11,8 +11,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "about/ui/AboutSoftware.h"
 #include "app/CatalogueAutosave.h"
@@ -58,9 +60,12 @@ std::string HostPath(const QString& path) {
 
 } // namespace
 
-TMainForm::TMainForm(Services& services, QWidget* parent)
+TMainForm::TMainForm(Services& services, QWidget* parent) : TMainForm(services, {}, parent) {}
+
+TMainForm::TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent)
     : QMainWindow(parent), services_(services),
-      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)) {
+      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)),
+      givenPaths_(givenPaths) {
     BuildControls();
     ConnectMenus();
     FormCreate();
@@ -296,12 +301,17 @@ void TMainForm::FormCreate() {
     // 1-2: the single-instance guard. A second instance says so, asks the first for its
     // window and ends before it reads any file (the program entry does not start its loop).
     if (services_.instanceLock->HeldByAnotherInstance()) {
+        secondInstance_ = true;
+        autosave_->Stop();
+        // Paths given to this start are searched by the instance that runs, which comes to
+        // the front with them: that is the answer, without a message to click away.
+        if (!givenPaths_.isEmpty() && services_.instanceLock->AskHolderToComeToFront(givenPaths_)) {
+            return;
+        }
         services_.dialogs->ShowMessage(this, QStringLiteral("既に起動しています。"),
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
-        secondInstance_ = true;
-        autosave_->Stop();
-        services_.instanceLock->AskHolderToComeToFront();
+        services_.instanceLock->AskHolderToComeToFront({});
         return;
     }
     ownsInstanceLock_ = services_.instanceLock->Acquire();
@@ -312,7 +322,10 @@ void TMainForm::FormCreate() {
                            "二つ起動すると、終了時に一方の変更が失われます。"),
             QStringLiteral("Velmora"), MessageIcon::Warning, MessageButtons::Ok);
     }
-    services_.instanceLock->ListenForFrontRequests([this] { BringToFront(); });
+    services_.instanceLock->ListenForFrontRequests([this](const QStringList& paths) {
+        BringToFront();
+        OpenGivenPaths(paths);
+    });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
     dataFiles_->TellOfUnsafeLinks(true);
     // Read on its own thread while the catalogue is read here.
@@ -349,6 +362,7 @@ void TMainForm::FormCreate() {
     MainMenu_EditClick();
     // 12: the tool bars, where the layout placed them.
     BuildToolBars();
+    OpenGivenPaths(givenPaths_);
 }
 
 void TMainForm::ApplyWineSettings() {
@@ -688,6 +702,32 @@ SearchOptions TMainForm::SearchOptionsOfRecord() const {
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
     searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
+}
+
+void TMainForm::OpenGivenPaths(const QStringList& paths) {
+    waitingPaths_ += paths;
+    TakeGivenPaths();
+}
+
+void TMainForm::TakeGivenPaths() {
+    if (waitingPaths_.isEmpty() || givenPathsQueued_) {
+        return;
+    }
+    // Taken from the event loop, never inside the caller (a start-up step, the instance
+    // lock's request), and not while a modal window has the user's attention.
+    givenPathsQueued_ = true;
+    const int wait = isVisible() && QApplication::activeModalWidget() == nullptr ? 0 : 200;
+    QTimer::singleShot(wait, this, [this] {
+        givenPathsQueued_ = false;
+        if (closed_) {
+            return;
+        }
+        if (!isVisible() || QApplication::activeModalWidget() != nullptr) {
+            TakeGivenPaths();
+            return;
+        }
+        WMDropFiles(std::exchange(waitingPaths_, {}));
+    });
 }
 
 void TMainForm::MainMenu_RPG2000SearchClick() {

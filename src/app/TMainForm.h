@@ -45,6 +45,9 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(Services& services, QWidget* parent = nullptr);
+    // `givenPaths`: the paths on the program's command line (absolute). A second instance
+    // hands them to the instance that runs; this one opens them once its window is up.
+    TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // True when another instance was found at start-up: this one reads and writes no file,
@@ -118,6 +121,12 @@ public:
 
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
+    // The one entry for paths given from outside the window: the program's command line, and
+    // the command line of a second instance, handed over through the instance lock. Folders
+    // are searched as dropped folders are (WMDropFiles). The paths wait while the window is
+    // not shown yet or a modal window is open (a search, a dialog, a start-up message), and
+    // are taken, in the order they came, once it has closed.
+    void OpenGivenPaths(const QStringList& paths);
 
     FolderTree& Tree() { return tree_; }
     ProjectListController& ProjectRows();
@@ -152,6 +161,7 @@ private:
     void ReleaseInstanceLock();
     // Asked by a second instance.
     void BringToFront();
+    void TakeGivenPaths();
     void BuildControls();
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
@@ -169,6 +179,9 @@ private:
     bool secondInstance_ = false;
     bool ownsInstanceLock_ = false; // MutexHandle
     bool closed_ = false;
+    QStringList givenPaths_;   // of this instance's command line
+    QStringList waitingPaths_; // given, not yet taken
+    bool givenPathsQueued_ = false;
     QString appPath_;
     QString itemDataFormat_;
     QString helpFile_;
