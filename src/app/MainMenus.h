@@ -36,6 +36,7 @@ enum class MenuCommand {
     GameStart,
     TestPlay,
     ThukuruExecute,
+    OpenGameLog,
     OpenHelp,
     About,
 };

@@ -16,6 +16,10 @@ struct AppLocations {
     // $XDG_CACHE_HOME/velmora/ (by default ~/.cache/velmora/): what can be made again, such as
     // the games' icons; made by whoever first writes there.
     QString cacheFolder;
+    // $XDG_STATE_HOME/velmora/ (by default ~/.local/state/velmora/): what the program keeps of
+    // its runs, such as the games' logs (in logs/); made by whoever first writes there.
+    QString stateFolder;
+    QString GameLogsFolder() const { return stateFolder + QStringLiteral("logs/"); }
     QString helpFile; // full path of Velmora.hlp
     // The data files live beside the program.
     bool portable = false;

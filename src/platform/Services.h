@@ -6,6 +6,7 @@
 #include "platform/AppLocations.h"
 #include "platform/ClipboardService.h"
 #include "platform/DialogService.h"
+#include "platform/GameLogFolder.h"
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
@@ -40,6 +41,8 @@ struct Services {
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;
+    // The games' logs, which the shell backend writes; none: no log is kept or offered.
+    std::shared_ptr<GameLogFolder> gameLogs;
 };
 
 } // namespace velmora

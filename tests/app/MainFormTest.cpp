@@ -117,7 +117,8 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
                        "見つからないプロジェクトを選択|-|環境設定(&S)..."),
         QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
         QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)..."),
-        QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)"),
+        QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)|-|"
+                       "ゲームのログを開く(&L)"),
         QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),
     };
     ASSERT_EQ(top.size(), expected.size());

@@ -135,8 +135,13 @@ private:
     void Fill(const stVelmoraParam& param);
     void WriteBack(stVelmoraParam& param);
 
+    // A native command edited into a form that cannot run: why, or empty when it can.
+    QString NativeCommandProblem() const;
+
     Services& services_;
     int32_t currentColour_ = 0;
+    // The native command as the dialog opened with it: a stored value is kept as it is.
+    QString openedNativeCommand_;
     ListFontValue fontDialogFont_;
 };
 
