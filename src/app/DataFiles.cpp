@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "common/AtomicFile.h"
+#include "common/FolderTrust.h"
 #include "common/ui/QtText.h"
 #include "platform/AppLocations.h"
 #include "platform/DialogService.h"
@@ -69,6 +70,30 @@ QString DataFiles::SettingsFile() const {
 void DataFiles::RemoveStaleTemporaries(std::chrono::system_clock::time_point lockTime) const {
     for (const QString& file : {CatalogueFile(), SettingsFile()}) {
         velmora::RemoveStaleTemporaries(Host(file), lockTime);
+    }
+}
+
+void DataFiles::TellOfUnsafeLinks(bool report) {
+    QStringList unsafe;
+    for (const QString& file : {CatalogueFile(), SettingsFile()}) {
+        const std::optional<SafeLinkEnd> end = FollowSafeLinks(Host(file));
+        if (end && end->unsafeLink && !toldLinks_.contains(file)) {
+            toldLinks_.insert(file);
+            unsafe << file;
+        }
+    }
+    if (unsafe.isEmpty()) {
+        return;
+    }
+    const QString text =
+        QStringLiteral("次のファイルは、ほかのユーザーが置いたかもしれないリンクなので、リンク先"
+                       "を読むことも書き換えることもしません。\n%1\n保存するときに、リンクを"
+                       "このプログラムのファイルで置き換えます。")
+            .arg(unsafe.join(QLatin1Char('\n')));
+    if (report) {
+        dialogs_.ShowMessage(owner_, text, kCaption, MessageIcon::Warning, MessageButtons::Ok);
+    } else {
+        std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
     }
 }
 
@@ -184,6 +209,7 @@ void DataFiles::Report(const QString& text, bool report) const {
 }
 
 bool DataFiles::WriteCatalogue(const QString& path, const FolderTree& tree, bool report) {
+    TellOfUnsafeLinks(report);
     if (catalogueProtected_ && path == CatalogueFile()) {
         Report(QStringLiteral("カタログファイル %1 は起動時に読み込めなかったため、上書きしません")
                    .arg(path),
@@ -199,6 +225,7 @@ bool DataFiles::WriteCatalogue(const QString& path, const FolderTree& tree, bool
 
 bool DataFiles::WriteSettings(const stVelmoraParam& param, const LayoutToSave& layout,
                               bool report) {
+    TellOfUnsafeLinks(report);
     const QString path = SettingsFile();
     // The file as it is now, so that sections and keys of others are kept.
     IniFile ini(Host(path));

@@ -4,6 +4,7 @@
 // such a file is moved (or copied) aside before the first save and the user is told where it
 // went; a file that could be neither read nor kept aside is never replaced. When a save at
 // close fails, the user chooses between quitting without saving and saving into another folder.
+#include <QSet>
 #include <QString>
 #include <chrono>
 
@@ -31,6 +32,11 @@ public:
     // Start-up, once this instance holds the lock (taken at lockTime): the temporary files of
     // a save that a kill interrupted go.
     void RemoveStaleTemporaries(std::chrono::system_clock::time_point lockTime) const;
+    // Start-up, and before each save: says which of the files is a link that someone else
+    // could have planted (another user's, or in a folder others can write to), which is
+    // neither read nor written through, and which the next save replaces by the file. Each
+    // such file is told of once in a run. `report` as for the saves.
+    void TellOfUnsafeLinks(bool report);
     // Start-up: the program's own folder holds a catalogue or settings but cannot be written.
     // Says so and offers to copy them into the config folder, unless that folder already holds
     // files of its own, which are never replaced.
@@ -66,6 +72,8 @@ private:
     // A file found at start-up that could be neither read nor kept aside.
     bool catalogueProtected_ = false;
     bool settingsProtected_ = false;
+    // The unsafe links the user has been told of.
+    QSet<QString> toldLinks_;
 };
 
 } // namespace velmora

@@ -149,6 +149,7 @@ MainMenus::MainMenus(QMenuBar& bar, QWidget& projectList) {
     }
     edit_ = menus.at(MenuId::Edit);
     toolBar_ = menus.at(MenuId::ToolBar);
+    view_ = menus.at(MenuId::View);
     for (const MenuRow& row : Rows()) {
         QMenu& menu = *menus.at(row.menu);
         if (row.separatorBefore) {

@@ -11,10 +11,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "about/ui/AboutSoftware.h"
+#include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
 #include "app/SessionEnd.h"
@@ -35,6 +38,8 @@
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
+#include "history/ui/PlayHistory.h"
+#include "history/ui/PlayHistoryView.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -55,9 +60,12 @@ std::string HostPath(const QString& path) {
 
 } // namespace
 
-TMainForm::TMainForm(Services& services, QWidget* parent)
+TMainForm::TMainForm(Services& services, QWidget* parent) : TMainForm(services, {}, parent) {}
+
+TMainForm::TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent)
     : QMainWindow(parent), services_(services),
-      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)) {
+      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)),
+      givenPaths_(givenPaths) {
     BuildControls();
     ConnectMenus();
     FormCreate();
@@ -173,6 +181,12 @@ void TMainForm::BuildControls() {
                 settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
         },
         editorSettingsWriter_, this);
+    history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
+    historyView_ = std::make_unique<PlayHistoryView>(*history_, *ProjectList, *FilterBox,
+                                                     *services_.dialogs, this);
+    launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
+        historyView_->ApplyGameSettings(project, settings);
+    });
     // The progress dialog is made once and serves every search of the run.
     searchDlg_ = new TSearchDlg(*services_.dialogs, this);
     searchDlg_->setObjectName(QStringLiteral("SearchDlg"));
@@ -187,6 +201,13 @@ void TMainForm::BuildControls() {
             ClearSelectedFolder(tree_);
             ProjectRows().ClearRows();
         });
+    autosave_ = std::make_unique<CatalogueAutosave>(
+        [this] {
+            return !secondInstance_ && !closed_ &&
+                   dataFiles_->WriteCatalogue(dataFiles_->CatalogueFile(), tree_, false);
+        },
+        [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
+    ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
@@ -194,6 +215,7 @@ void TMainForm::BuildControls() {
                         menus_->Item(MenuCommand::AplBar), menus_->Item(MenuCommand::KemBar)},
         editorSettingsWriter_, this);
     menus_->ShowPictures(toolBars_->ImageList_NmlBar());
+    historyView_->AddViewMenuItems(*menus_->ViewMenu());
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
@@ -216,6 +238,20 @@ void TMainForm::BuildControls() {
     if (services_.clipboard) {
         connect(services_.clipboard.get(), &ClipboardService::Changed, this,
                 &TMainForm::MainMenu_EditClick);
+    }
+}
+
+void TMainForm::ConnectAutosave() {
+    auto changed = [this] { autosave_->Changed(); };
+    // Every change of the catalogue shows in the project list or in the tree.
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(ProjectList->model()),
+                                      static_cast<QAbstractItemModel*>(&TreeView->Model())}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
     }
 }
 
@@ -265,11 +301,17 @@ void TMainForm::FormCreate() {
     // 1-2: the single-instance guard. A second instance says so, asks the first for its
     // window and ends before it reads any file (the program entry does not start its loop).
     if (services_.instanceLock->HeldByAnotherInstance()) {
+        secondInstance_ = true;
+        autosave_->Stop();
+        // Paths given to this start are searched by the instance that runs, which comes to
+        // the front with them: that is the answer, without a message to click away.
+        if (!givenPaths_.isEmpty() && services_.instanceLock->AskHolderToComeToFront(givenPaths_)) {
+            return;
+        }
         services_.dialogs->ShowMessage(this, QStringLiteral("既に起動しています。"),
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
-        secondInstance_ = true;
-        services_.instanceLock->AskHolderToComeToFront();
+        services_.instanceLock->AskHolderToComeToFront({});
         return;
     }
     ownsInstanceLock_ = services_.instanceLock->Acquire();
@@ -280,8 +322,14 @@ void TMainForm::FormCreate() {
                            "二つ起動すると、終了時に一方の変更が失われます。"),
             QStringLiteral("Velmora"), MessageIcon::Warning, MessageButtons::Ok);
     }
-    services_.instanceLock->ListenForFrontRequests([this] { BringToFront(); });
+    services_.instanceLock->ListenForFrontRequests([this](const QStringList& paths) {
+        BringToFront();
+        OpenGivenPaths(paths);
+    });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
+    dataFiles_->TellOfUnsafeLinks(true);
+    // Read on its own thread while the catalogue is read here.
+    history_->Open();
     dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);
@@ -296,8 +344,9 @@ void TMainForm::FormCreate() {
     helpFile_ = services_.locations.helpFile;
     // 7: the folder pictures.
     FillTreePictures();
-    // 8: the catalogue.
+    // 8: the catalogue; from here on it is also saved a little after each change.
     LoadCatalogue(dataFiles_->CatalogueFile());
+    autosave_->MarkSaved();
     // 9: the record's list font is the list's own font.
     settings_.Setting.ListFont = &ProjectList->ListFont();
     // 10: the settings record, then the window layout, from the settings file.
@@ -313,6 +362,7 @@ void TMainForm::FormCreate() {
     MainMenu_EditClick();
     // 12: the tool bars, where the layout placed them.
     BuildToolBars();
+    OpenGivenPaths(givenPaths_);
 }
 
 void TMainForm::ApplyWineSettings() {
@@ -360,6 +410,7 @@ void TMainForm::LoadLayout(const IniFile& ini) {
     if (layout.ExpandedFolders) {
         TreeView->SetExpandedFolderIndexes(*layout.ExpandedFolders);
     }
+    historyView_->Columns().ApplyLayout(layout.PlayColumns);
 }
 
 LayoutToSave TMainForm::SaveLayout() const {
@@ -375,6 +426,7 @@ LayoutToSave TMainForm::SaveLayout() const {
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
     layout.ExpandedFolders = TreeView->ExpandedFolderIndexes();
+    layout.PlayColumns = historyView_->Columns().Layout();
     return layout;
 }
 
@@ -443,6 +495,7 @@ bool TMainForm::SaveWithoutAsking(bool endOfRun) {
     if (saved && endOfRun) {
         ReleaseInstanceLock();
         closed_ = true;
+        autosave_->Stop();
     }
     return saved;
 }
@@ -483,6 +536,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
+    autosave_->Stop();
     event->accept();
 }
 
@@ -648,6 +702,32 @@ SearchOptions TMainForm::SearchOptionsOfRecord() const {
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
     searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
+}
+
+void TMainForm::OpenGivenPaths(const QStringList& paths) {
+    waitingPaths_ += paths;
+    TakeGivenPaths();
+}
+
+void TMainForm::TakeGivenPaths() {
+    if (waitingPaths_.isEmpty() || givenPathsQueued_) {
+        return;
+    }
+    // Taken from the event loop, never inside the caller (a start-up step, the instance
+    // lock's request), and not while a modal window has the user's attention.
+    givenPathsQueued_ = true;
+    const int wait = isVisible() && QApplication::activeModalWidget() == nullptr ? 0 : 200;
+    QTimer::singleShot(wait, this, [this] {
+        givenPathsQueued_ = false;
+        if (closed_) {
+            return;
+        }
+        if (!isVisible() || QApplication::activeModalWidget() != nullptr) {
+            TakeGivenPaths();
+            return;
+        }
+        WMDropFiles(std::exchange(waitingPaths_, {}));
+    });
 }
 
 void TMainForm::MainMenu_RPG2000SearchClick() {

@@ -21,12 +21,15 @@ class QMenu;
 
 namespace velmora {
 
+class CatalogueAutosave;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
 class FolderEditing;
 class MainMenus;
 class MissingProjectSelection;
+class PlayHistory;
+class PlayHistoryView;
 class ProjectLauncher;
 class ProjectFilterBox;
 class ProjectListController;
@@ -42,6 +45,9 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(Services& services, QWidget* parent = nullptr);
+    // `givenPaths`: the paths on the program's command line (absolute). A second instance
+    // hands them to the instance that runs; this one opens them once its window is up.
+    TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // True when another instance was found at start-up: this one reads and writes no file,
@@ -116,6 +122,12 @@ public:
 
     // Folders dropped on the window (local paths in the order the desktop gave them).
     void WMDropFiles(const QStringList& paths);
+    // The one entry for paths given from outside the window: the program's command line, and
+    // the command line of a second instance, handed over through the instance lock. Folders
+    // are searched as dropped folders are (WMDropFiles). The paths wait while the window is
+    // not shown yet or a modal window is open (a search, a dialog, a start-up message), and
+    // are taken, in the order they came, once it has closed.
+    void OpenGivenPaths(const QStringList& paths);
 
     FolderTree& Tree() { return tree_; }
     ProjectListController& ProjectRows();
@@ -129,7 +141,10 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
 
     FolderEditing& FolderEditor() { return *folderEditing_; }
+    // The catalogue saved by itself a little after its changes.
+    const CatalogueAutosave& Autosave() const { return *autosave_; }
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
+    PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
 
@@ -147,8 +162,11 @@ private:
     void ReleaseInstanceLock();
     // Asked by a second instance.
     void BringToFront();
+    void TakeGivenPaths();
     void BuildControls();
     void ConnectMenus();
+    // What tells the autosave that the catalogue may have changed.
+    void ConnectAutosave();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -162,6 +180,9 @@ private:
     bool secondInstance_ = false;
     bool ownsInstanceLock_ = false; // MutexHandle
     bool closed_ = false;
+    QStringList givenPaths_;   // of this instance's command line
+    QStringList waitingPaths_; // given, not yet taken
+    bool givenPathsQueued_ = false;
     QString appPath_;
     QString itemDataFormat_;
     QString helpFile_;
@@ -183,10 +204,13 @@ private:
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
+    std::unique_ptr<PlayHistory> history_;
+    std::unique_ptr<PlayHistoryView> historyView_;
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
+    std::unique_ptr<CatalogueAutosave> autosave_;
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

@@ -356,7 +356,7 @@ CatalogueReadResult ReadCatalogueFile(const std::string& hostPath, FolderTree& t
     CatalogueReadResult result;
     // Only a plain file is read: a pipe or a device could block the start or never end.
     std::string bytes;
-    switch (ReadRegularFile(hostPath, bytes, kLargestCatalogueFile)) {
+    switch (ReadUserFile(hostPath, bytes, kLargestCatalogueFile)) {
     case FileReadStatus::Read:
         return ReadCatalogueBytes(bytes, tree);
     case FileReadStatus::Missing:
@@ -400,7 +400,7 @@ bool WriteCatalogueFile(const std::string& hostPath, const FolderTree& tree) {
 std::string KeepRejectedCatalogue(const std::string& hostPath) {
     std::string content;
     struct stat info {};
-    if (!ReadWholeFile(hostPath, content, kLargestCatalogueFile) ||
+    if (ReadUserFile(hostPath, content, kLargestCatalogueFile) != FileReadStatus::Read ||
         ::stat(hostPath.c_str(), &info) != 0) {
         return {};
     }

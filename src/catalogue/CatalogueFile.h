@@ -82,7 +82,8 @@ std::optional<std::string> CatalogueToBytes(const FolderTree& tree);
 // folder in tree order (else the first) is selected. The view, when set, is told of the
 // selection and the expansion.
 CatalogueReadResult ReadCatalogueBytes(std::string_view bytes, FolderTree& tree);
-// The same from a file (host path). A missing file leaves the tree untouched.
+// The same from a file (host path), through safe links only (ReadUserFile). A missing file
+// leaves the tree untouched.
 CatalogueReadResult ReadCatalogueFile(const std::string& hostPath, FolderTree& tree);
 
 // Replaces the tree with the two default folders: "Velmora" (pictures 0/0, expanded) holding

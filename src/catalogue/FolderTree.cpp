@@ -175,6 +175,7 @@ void FolderTree::RemoveFolder(Folder* folder) {
 
 void FolderTree::Rename(Folder* folder, const std::string& name) {
     folder->Name = name;
+    NoteCatalogueChange();
     if (observer_ != nullptr) {
         observer_->FolderChanged(folder);
     }

@@ -21,13 +21,10 @@ std::string SortKey(const TCustomItem& item, int column) {
         return std::string();
     }
     const std::string& text = FieldOrEmpty(item, column == PathColumn ? 0 : 1);
-    std::string key;
+    // Only single-byte letters fold: the second byte of a double-byte character often lies in
+    // the letter range (ド is 0x83 0x68), and folding it would sort ド-ホ among ァ-ダ.
+    std::string key = asciicase::UpperCp932(text);
     key.reserve(text.size() + 2);
-    // Every byte folds, the second of a double-byte character too: the order is the list's
-    // own and never decides whether two names are the same.
-    for (char c : text) {
-        key.push_back(asciicase::Upper(c));
-    }
     if (column == TitleColumn) {
         key += "\r\n"; // the title column holds the title with its line end
     }

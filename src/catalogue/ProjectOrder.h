@@ -1,6 +1,7 @@
 #pragma once
 // The order of the project list's column sort: texts compared byte by byte with the ASCII
-// letters a-z taken as A-Z, a shorter text that is a prefix of the other first. Column 0
+// letters a-z of single-byte characters taken as A-Z (the bytes of a double-byte character
+// as they are), a shorter text that is a prefix of the other first. Column 0
 // compares the paths, column 1 the titles as the list holds them (the title and CR LF).
 #include <string>
 

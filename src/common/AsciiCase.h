@@ -3,8 +3,9 @@
 // names and registry keys of the field are matched ignoring the case of A-Z only. A text is
 // walked in one of two ways:
 //  - byte by byte, every byte in a-z folded: ASCII and UTF-8 texts (host file names, the help
-//    file), UTF-16 units, and the project list's column sort, which compares every byte so;
-//  - by CP932 character: the second byte of a double-byte character is never folded, since it
+//    file) and UTF-16 units;
+//  - by CP932 character (catalogue texts, the project list's column sort among them): the
+//    second byte of a double-byte character is never folded, since it
 //    lies in the letter range for many characters (ア is 0x83 0x41, ッ 0x83 0x61) and folding it
 //    would make different names equal.
 #include <string>

@@ -1,5 +1,8 @@
 #include "common/AtomicFile.h"
 
+#include "common/FileSteps.h"
+#include "common/FolderTrust.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,28 +17,10 @@
 namespace velmora {
 namespace {
 
-constexpr int kLongestLinkChain = 40; // as the kernel's own limit
 constexpr int kAsideAttempts = 1000;
-constexpr std::string_view kTempMark = ".tmp-";
 constexpr std::string_view kBackupSuffix = ".bak";
-constexpr std::size_t kTempRandomLength = 6; // the XXXXXX of mkstemp
 
-bool WriteAll(int fd, std::string_view content) {
-    const char* data = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
+using filesteps::WriteAll;
 
 std::string FolderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -74,42 +59,60 @@ void TakeOwnerAndMode(int fd, const struct stat* old) {
     ::fchmod(fd, old->st_mode & 07777);
 }
 
-std::string RandomName() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
-    std::string name;
-    for (std::size_t i = 0; i < kTempRandomLength; ++i) {
-        name += kLetters[pick(device)];
-    }
-    return name;
-}
-
 // A temporary file beside `path`, named as the stale-temporary cleaning expects.
 int MakeTemporary(const std::string& path, std::string& temp) {
-    temp = path + std::string(kTempMark) + "XXXXXX";
+    temp = path + std::string(filesteps::kTemporaryMark) + "XXXXXX";
     return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// Reads a file without following a link at its name.
+FileReadStatus ReadNotFollowing(const std::string& path, std::string& content,
+                                std::size_t maxBytes) {
+    content.clear();
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) != 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing
+                                                     : FileReadStatus::Unreadable;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        return FileReadStatus::NotRegularFile;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            return FileReadStatus::NotRegularFile; // swapped for a link since
+        }
+        return errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+    }
+    const FileReadStatus status = filesteps::ReadOpenFile(fd, content, maxBytes);
+    ::close(fd);
+    return status;
 }
 
 // "<file>.bak" takes the file's present content: a hard link when the file system has them
 // (no bytes copied, no room needed), else a copy; either is renamed over the old backup in one
-// step.
+// step. What is renamed is always a regular file of its own: a backup is never a link.
 void MakeBackup(const std::string& file, const struct stat& info) {
     const std::string backup = file + std::string(kBackupSuffix);
     std::string temp;
     bool made = false;
     for (int attempt = 0; attempt < 100 && !made; ++attempt) {
-        temp = backup + std::string(kTempMark) + RandomName();
+        temp = filesteps::TemporaryNameFor(backup);
         if (::link(file.c_str(), temp.c_str()) == 0) {
             made = true;
         } else if (errno != EEXIST) {
             break;
         }
     }
+    struct stat linked {};
+    if (made && (::lstat(temp.c_str(), &linked) != 0 || !S_ISREG(linked.st_mode))) {
+        // The file was swapped for a link after it was looked at (link() takes the link).
+        ::unlink(temp.c_str());
+        made = false;
+    }
     if (!made) {
         std::string content;
-        if (!ReadWholeFile(file, content)) {
+        if (ReadNotFollowing(file, content, kLargestFileRead) != FileReadStatus::Read) {
             return;
         }
         int fd = MakeTemporary(backup, temp);
@@ -125,8 +128,18 @@ void MakeBackup(const std::string& file, const struct stat& info) {
     }
 }
 
+// The name a replace or a read of `path` works on: the end of its safe links, or an unsafe
+// link itself, which a replace puts the file in place of.
+std::optional<std::string> ReplacedName(const std::string& path) {
+    std::optional<SafeLinkEnd> end = FollowSafeLinks(path);
+    if (!end) {
+        return std::nullopt;
+    }
+    return end->path;
+}
+
 bool Replace(const std::string& path, std::string_view content, bool keepBackup) {
-    std::optional<std::string> target = FinalLinkTarget(path);
+    const std::optional<std::string> target = ReplacedName(path);
     if (!target) {
         return false;
     }
@@ -135,12 +148,14 @@ bool Replace(const std::string& path, std::string_view content, bool keepBackup)
     if (fd < 0) {
         return false;
     }
+    // Only a regular file hands on its owner, permissions and content; a link that is
+    // replaced hands on nothing.
     struct stat old {};
-    const bool hadOld = ::stat(target->c_str(), &old) == 0;
+    const bool hadOld = ::lstat(target->c_str(), &old) == 0 && S_ISREG(old.st_mode);
     TakeOwnerAndMode(fd, hadOld ? &old : nullptr);
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && keepBackup && hadOld && S_ISREG(old.st_mode)) {
+    if (ok && keepBackup && hadOld) {
         MakeBackup(*target, old);
     }
     if (ok && ::rename(temp.c_str(), target->c_str()) == 0) {
@@ -149,28 +164,6 @@ bool Replace(const std::string& path, std::string_view content, bool keepBackup)
     }
     ::unlink(temp.c_str());
     return false;
-}
-
-bool IsTemporaryOf(std::string_view name, std::string_view base) {
-    if (name.size() != base.size() + kTempMark.size() + kTempRandomLength ||
-        name.substr(0, base.size()) != base ||
-        name.substr(base.size(), kTempMark.size()) != kTempMark) {
-        return false;
-    }
-    for (char c : name.substr(base.size() + kTempMark.size())) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letter) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::chrono::system_clock::time_point ModifiedAt(const struct stat& info) {
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(info.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
 int RemoveTemporariesIn(const std::string& folder, const std::string& base,
@@ -183,12 +176,13 @@ int RemoveTemporariesIn(const std::string& folder, const std::string& base,
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (!IsTemporaryOf(name, base) && !IsTemporaryOf(name, backupBase)) {
+        if (!filesteps::IsTemporaryOf(name, base) && !filesteps::IsTemporaryOf(name, backupBase)) {
             continue;
         }
         struct stat info {};
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && ModifiedAt(info) < olderThan) {
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            filesteps::ModifiedAt(info) < olderThan) {
             stale.emplace_back(name);
         }
     }
@@ -245,64 +239,25 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string& content,
     if (fd < 0) {
         return errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable;
     }
-    FileReadStatus status = FileReadStatus::Read;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        status = FileReadStatus::Unreadable;
-    } else if (!S_ISREG(opened.st_mode)) {
-        status = FileReadStatus::NotRegularFile;
-    } else if (static_cast<std::uintmax_t>(opened.st_size) > maxBytes) {
-        status = FileReadStatus::TooLarge;
-    } else {
-        content.reserve(static_cast<std::size_t>(opened.st_size));
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                status = FileReadStatus::Unreadable;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            // A file that grows while it is read is still held to the limit.
-            if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-                status = FileReadStatus::TooLarge;
-                break;
-            }
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    const FileReadStatus status = filesteps::ReadOpenFile(fd, content, maxBytes);
     ::close(fd);
-    if (status != FileReadStatus::Read) {
-        content.clear();
-    }
     return status;
+}
+
+FileReadStatus ReadUserFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+    content.clear();
+    const std::optional<SafeLinkEnd> end = FollowSafeLinks(path);
+    if (!end) {
+        return FileReadStatus::Unreadable;
+    }
+    if (end->unsafeLink) {
+        return FileReadStatus::Missing; // nothing of the user's own is there
+    }
+    return ReadNotFollowing(end->path, content, maxBytes);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t maxBytes) {
     return ReadRegularFile(path, content, maxBytes) == FileReadStatus::Read;
-}
-
-std::optional<std::string> FinalLinkTarget(const std::string& path) {
-    std::string current = path;
-    for (int step = 0; step <= kLongestLinkChain; ++step) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return current;
-        }
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
-            return std::nullopt; // changed while read, or empty
-        }
-        link.resize(static_cast<std::size_t>(n));
-        current = link.front() == '/' ? link : FolderOf(current) + "/" + link;
-    }
-    return std::nullopt;
 }
 
 std::string MoveAside(const std::string& path, const std::string& suffix) {
@@ -312,9 +267,9 @@ std::string MoveAside(const std::string& path, const std::string& suffix) {
     }
     std::string subject = path;
     if (S_ISLNK(info.st_mode)) {
-        std::optional<std::string> target = FinalLinkTarget(path);
+        const std::optional<std::string> target = ReplacedName(path);
         struct stat targetInfo {};
-        if (target && ::stat(target->c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode)) {
+        if (target && ::lstat(target->c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode)) {
             subject = *target;
         }
     }
@@ -352,7 +307,7 @@ std::string MoveAside(const std::string& path, const std::string& suffix) {
 int RemoveStaleTemporaries(const std::string& path,
                            std::chrono::system_clock::time_point olderThan) {
     int removed = RemoveTemporariesIn(FolderOf(path), NameOf(path), olderThan);
-    std::optional<std::string> target = FinalLinkTarget(path);
+    const std::optional<std::string> target = ReplacedName(path);
     if (target && *target != path) {
         removed += RemoveTemporariesIn(FolderOf(*target), NameOf(*target), olderThan);
     }

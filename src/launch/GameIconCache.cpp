@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "common/AtomicFile.h"
@@ -41,17 +42,15 @@ bool ReadNumberLine(std::string_view record, std::size_t& at, Number& value) {
     return true;
 }
 
-// A folder of the user's own: made with 0700 where it is missing, its parents as needed.
-bool MakeFolder(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
+// The name of a file's record in the folder.
+std::string RecordName(const std::string& exePath) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(16, '0');
+    std::uint64_t hash = PathHash(exePath);
+    for (int i = 15; i >= 0; --i, hash >>= 4) {
+        name[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
     }
-    const std::size_t slash = folder.find_last_of('/', folder.size() - 2);
-    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash + 1))) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    return name + ".icon";
 }
 
 } // namespace
@@ -66,26 +65,50 @@ std::optional<FileStamp> StampOfRegularFile(const std::string& hostPath) {
                          info.st_mtim.tv_nsec};
 }
 
-GameIconCache::GameIconCache(std::string folder) : folder_(std::move(folder)) {
+GameIconCache::GameIconCache(std::string folder)
+    : folder_(std::move(folder)), created_(std::chrono::system_clock::now()) {
     if (folder_.empty() || folder_.back() != '/') {
         folder_ += '/';
     }
 }
 
 std::string GameIconCache::RecordPath(const std::string& exePath) const {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name(16, '0');
-    std::uint64_t hash = PathHash(exePath);
-    for (int i = 15; i >= 0; --i, hash >>= 4) {
-        name[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
+    return folder_ + RecordName(exePath);
+}
+
+bool GameIconCache::Refused() const {
+    std::lock_guard lock(mutex_);
+    return refused_;
+}
+
+const PrivateFolder* GameIconCache::Folder(bool create) const {
+    std::lock_guard lock(mutex_);
+    if (open_ || refused_) {
+        return open_ ? &*open_ : nullptr;
     }
-    return folder_ + name + ".icon";
+    struct stat info {};
+    if (!create && ::lstat(folder_.c_str(), &info) != 0 && errno == ENOENT) {
+        return nullptr; // nothing kept yet; made by the first store
+    }
+    open_ = PrivateFolder::Open(folder_, create);
+    if (!open_) {
+        refused_ = true;
+        std::fprintf(stderr,
+                     "velmora: the icon folder %s is not yours alone; icons are kept in memory "
+                     "only\n",
+                     folder_.c_str());
+        return nullptr;
+    }
+    open_->RemoveStaleTemporaries(created_);
+    return &*open_;
 }
 
 std::optional<std::string> GameIconCache::Find(const std::string& exePath,
                                                const FileStamp& stamp) const {
+    const PrivateFolder* folder = Folder(false);
     std::string record;
-    if (ReadRegularFile(RecordPath(exePath), record, kLargestRecord) != FileReadStatus::Read ||
+    if (folder == nullptr ||
+        folder->Read(RecordName(exePath), record, kLargestRecord) != FileReadStatus::Read ||
         record.compare(0, kMagic.size(), kMagic) != 0) {
         return std::nullopt;
     }
@@ -106,7 +129,8 @@ std::optional<std::string> GameIconCache::Find(const std::string& exePath,
 
 bool GameIconCache::Store(const std::string& exePath, const FileStamp& stamp,
                           std::string_view icoBytes) const {
-    if (!MakeFolder(folder_)) {
+    const PrivateFolder* folder = Folder(true);
+    if (folder == nullptr) {
         return false;
     }
     std::string record(kMagic);
@@ -115,7 +139,7 @@ bool GameIconCache::Store(const std::string& exePath, const FileStamp& stamp,
     record += std::to_string(exePath.size()) + '\n';
     record += exePath;
     record += icoBytes;
-    return ReplaceFileAtomically(RecordPath(exePath), record);
+    return folder->Replace(RecordName(exePath), record);
 }
 
 std::optional<std::string> ExeIconThroughCache(const std::string& exePath,

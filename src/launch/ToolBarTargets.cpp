@@ -18,6 +18,12 @@ bool BeginsWithHttp(std::string_view path) {
     return asciicase::StartsWith(path, "http:");
 }
 
+bool NamesItsOwnPlace(std::string_view path) {
+    return pathtext::IsDosForm(path) || pathtext::IsPosixForm(path) ||
+           asciicase::StartsWith(path, "http:") || asciicase::StartsWith(path, "https:") ||
+           asciicase::StartsWith(path, "mailto:");
+}
+
 std::string WorkingFolderOf(std::string_view path) {
     if (!pathtext::IsDosForm(path) && !pathtext::IsPosixForm(path)) {
         return {};

@@ -19,6 +19,11 @@ bool HasExeExtension(std::string_view path);
 // the generic picture, as it always has.
 bool BeginsWithHttp(std::string_view path);
 
+// A target that names the same thing from any working folder: a path in DOS or POSIX form, or
+// a web address (http:, https:, mailto:, in any letter case). Anything else (a bare name, a
+// relative path) would be looked for in Velmora's own working folder.
+bool NamesItsOwnPlace(std::string_view path);
+
 // The folder a target starts in: its folder part (up to and including the last separator of
 // its form). A text in neither path form (a web address, a bare name) has none: "http:" is
 // no folder anyone can start in.

@@ -647,6 +647,7 @@ SearchEnd SearchWalk::Run(const std::string& hostStartFolder) {
     }
     start->device = info.st_dev;
     start->inode = info.st_ino;
+    startEntered_ = true;
     ListFolder(startFd, *start, rules);
     start->handle = startHandle;
 

@@ -67,6 +67,9 @@ public:
     // files, no memory), even when tried again.
     int FoldersNotSearched() const { return foldersNotSearched_.load(); }
     int FoldersEntered() const { return foldersEntered_.load(); }
+    // Whether the start folder could be opened as a folder to walk (set before the walk lists
+    // it; a start folder that is missing, a file or unreadable never sets it).
+    bool StartFolderEntered() const { return startEntered_.load(); }
 
     // DOS-form catalogue text -> host path (UTF-8); empty when not found.
     std::function<std::string(const std::string&)> resolveDosPath;
@@ -90,6 +93,7 @@ private:
     std::atomic<int> skippedNames_{0};
     std::atomic<int> foldersNotSearched_{0};
     std::atomic<int> foldersEntered_{0};
+    std::atomic<bool> startEntered_{false};
 };
 
 } // namespace velmora

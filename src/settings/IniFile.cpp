@@ -168,7 +168,7 @@ std::string WritableValue(const std::string& value) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string content;
-    readStatus_ = ReadRegularFile(path_, content, LargestFile);
+    readStatus_ = ReadUserFile(path_, content, LargestFile);
     loaded_ = readStatus_ == FileReadStatus::Read || readStatus_ == FileReadStatus::Missing;
     SplitLines(content);
 }

@@ -39,7 +39,9 @@ namespace velmora {
 
 class IniFile {
 public:
-    // Opening reads the file if it exists; a missing file is an empty document.
+    // Opening reads the file if it exists; a missing file is an empty document. Links are
+    // followed as Save follows them (ReadUserFile): what a link that someone else could have
+    // planted leads to is never read, nor written.
     // path: host path (UTF-8 on Linux).
     explicit IniFile(std::string path);
 

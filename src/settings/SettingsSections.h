@@ -22,5 +22,7 @@ inline const std::string kWine = "Wine";
 // The program's own section of the window: what it keeps beside the layout sections above
 // (the maximised state, the expanded folders).
 inline const std::string kVelmora = "Velmora";
+// The program's own section of the project list's play-figure columns.
+inline const std::string kPlayColumns = "PlayColumns";
 
 } // namespace velmora

@@ -116,7 +116,8 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
                        "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|"
                        "見つからないプロジェクトを選択|-|環境設定(&S)..."),
         QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
-        QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)..."),
+        QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)...|-|最終プレイ(&L)|プレイ時間(&P)|"
+                       "回数(&N)"),
         QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)|-|"
                        "ゲームのログを開く(&L)"),
         QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),

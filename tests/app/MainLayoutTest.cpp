@@ -2,12 +2,15 @@
 // layout written at close, and the double-click actions that start something.
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "catalogue/CatalogueFile.h"
@@ -172,6 +175,66 @@ TEST_F(LayoutFixture, MaximisedWindowComesBackMaximisedAndRestoresToItsPlace) {
         ASSERT_TRUE(form.close());
     }
     EXPECT_FALSE(ReadIni().ReadBool("Velmora", "Maximized", true));
+}
+
+// A place saved on a larger screen, or off every screen now, comes back inside the screen's
+// free area, shrunk where it does not fit, borders included; the file keeps the old values
+// until the close.
+TEST_F(LayoutFixture, RestoredPlaceIsMovedAndShrunkOntoTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect saved; // the frame's corner and the client area's size
+        // Where the frame comes, for the borders the frame adds to the client area.
+        std::function<QRect(QSize borders)> placed;
+    } cases[] = {
+        {"too large, reaching past the right and the bottom",
+         QRect(screen.left() + 101, screen.top() + 100, screen.width() + 200, screen.height()),
+         [&](QSize) { return screen; }},
+        {"off every screen", QRect(screen.right() + 500, screen.bottom() + 500, 400, 300),
+         [&](QSize b) {
+             const QSize frame = QSize(400, 300) + b;
+             return QRect(
+                 QPoint(screen.right() + 1 - frame.width(), screen.bottom() + 1 - frame.height()),
+                 frame);
+         }},
+        {"above and left of the screen", QRect(screen.left() - 300, screen.top() - 50, 400, 300),
+         [&](QSize b) { return QRect(screen.topLeft(), QSize(400, 300) + b); }},
+    };
+    for (const Case& c : cases) {
+        const QByteArray position = QStringLiteral("[Position]\r\ndisx=%1\r\ndisy=%2\r\nwinx=%3\r\n"
+                                                   "winy=%4\r\n")
+                                        .arg(c.saved.top())
+                                        .arg(c.saved.left())
+                                        .arg(c.saved.width())
+                                        .arg(c.saved.height())
+                                        .toLatin1();
+        WriteIni(position);
+        TMainForm form(fakes->services);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
+        QRect placed;
+        // The frame's borders count once the window has them.
+        const bool fitted = QTest::qWaitFor(
+            [&] {
+                placed = c.placed(form.frameGeometry().size() - form.size());
+                return form.frameGeometry() == placed;
+            },
+            3000);
+        EXPECT_TRUE(fitted) << c.name;
+        EXPECT_EQ(form.frameGeometry(), placed) << c.name;
+        QFile ini(IniPath());
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), position) << c.name;
+        ini.close();
+        const QSize client = form.size();
+        ASSERT_TRUE(form.close());
+        IniFile saved = ReadIni();
+        EXPECT_EQ(saved.ReadInteger("Position", "disx", -1), placed.top()) << c.name;
+        EXPECT_EQ(saved.ReadInteger("Position", "disy", -1), placed.left()) << c.name;
+        EXPECT_EQ(saved.ReadInteger("Position", "winx", -1), client.width()) << c.name;
+        EXPECT_EQ(saved.ReadInteger("Position", "winy", -1), client.height()) << c.name;
+    }
 }
 
 TEST_F(LayoutFixture, LastColumnFillsTheListAndTheStoredWidthsRoundTrip) {

@@ -2,14 +2,17 @@
 // take, where it saves when it cannot save where it should, and how it ends when the desktop
 // ends it. The real window on fake services, with real files in a temporary folder.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +325,117 @@ TEST_F(StartupFiles, StaleTemporariesOfAKilledSaveGoAtStart) {
     EXPECT_EQ(Names(folder.Root()), std::set<std::string>{"data.uxu.tmp-mine"});
 }
 
+// What the user is told when the data folder holds links that someone else could have planted.
+QString UnsafeLinksText(const QStringList& paths) {
+    return QStringLiteral("次のファイルは、ほかのユーザーが置いたかもしれないリンクなので、リンク先"
+                          "を読むことも書き換えることもしません。\n%1\n保存するときに、リンクを"
+                          "このプログラムのファイルで置き換えます。")
+        .arg(paths.join(QLatin1Char('\n')));
+}
+
+TEST_F(StartupFiles, LinksAnotherUserPlantedAreReplacedNeverFollowed) {
+    // The data folder in a folder everybody may write to: another user made it first and put
+    // links in the files' places, to the victim's own files. The victim's settings went into
+    // the file the link named, and a catalogue there was taken as the victim's.
+    RUN_AS_ORDINARY_USER([](const std::string& userTemp) {
+        const std::string data = velmora::testing::SharedFolderOf(userTemp) + "/velmora";
+        const std::string home = fs::path(userTemp).parent_path().string() + "/home";
+        velmora::testing::AsOtherUser({"mkdir", "-m", "0777", data});
+        for (const char* name : {"data.uxu", "data.uxu.bak", "Velmora.ini"}) {
+            velmora::testing::AsOtherUser(
+                {"ln", "-s", home + "/precious-" + name, data + "/" + name});
+        }
+    });
+    const std::optional<std::string> shared = velmora::testing::SharedFolder();
+    if (!shared) {
+        GTEST_SKIP() << "another user must plant the links: run as root, which has uid "
+                     << velmora::testing::kOtherUid << " do it";
+    }
+    const std::string home = std::getenv("HOME");
+    const std::string data = *shared + "/velmora";
+    const std::map<std::string, std::string> precious = {
+        {"data.uxu", kGamesCatalogue},
+        {"data.uxu.bak", "an older catalogue"},
+        {"Velmora.ini", "[B_Setting]\r\nstartsize=1\r\n"},
+    };
+    for (const auto& [name, content] : precious) {
+        ASSERT_TRUE(velmora::testing::WritePlainFile(home + "/precious-" + name, content));
+    }
+    FakeServices services(Q(data));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        services.dialogs->messages.clear();
+        TMainForm form(services.services);
+        EXPECT_EQ(DescribeCatalogue(form.Tree()), kDefaultTree);
+        EXPECT_EQ(form.Settings().Setting.StartSize, 0);
+        form.show();
+        ASSERT_TRUE(form.close());
+        // Told once, at the first start; the close replaced the links and says nothing more.
+        std::vector<QString> told;
+        for (const RecordedMessage& m : services.dialogs->messages) {
+            told.push_back(m.text);
+        }
+        EXPECT_EQ(told, run == 1 ? std::vector<QString>{UnsafeLinksText(
+                                       {Q(data + "/data.uxu"), Q(data + "/Velmora.ini")})}
+                                 : std::vector<QString>{});
+        for (const char* name : {"data.uxu", "Velmora.ini"}) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data + "/" + name))) << name;
+        }
+    }
+    // The second save kept the first one's catalogue as the backup, in the link's place.
+    EXPECT_EQ(Bytes(data + "/data.uxu"), kDefaultCatalogue);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data + "/data.uxu.bak")));
+    EXPECT_EQ(Bytes(data + "/data.uxu.bak"), kDefaultCatalogue);
+    EXPECT_TRUE(IniFile(data + "/Velmora.ini").SectionExists("B_Setting"));
+    for (const auto& [name, content] : precious) {
+        EXPECT_EQ(Bytes(home + "/precious-" + name), content) << name;
+    }
+    EXPECT_EQ(Names(home).size(), precious.size());
+}
+
+TEST_F(StartupFiles, OwnLinksAreFollowedOnlyInAFolderClosedToOthers) {
+    // The user's own links: followed as they always were in a folder of the user's own; in a
+    // folder others can write to, anyone could have swapped them during the run, so the close
+    // replaces them and says so, once, however often it saves.
+    folder.File("synced/data.uxu", kGamesCatalogue);
+    folder.File("synced/Velmora.ini", "[B_Setting]\r\nstartsize=1\r\n");
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        fs::create_symlink(folder.Path(std::string("synced/") + name), folder.Path(name));
+    }
+    {
+        TMainForm form(fakes->services);
+        EXPECT_EQ(DescribeCatalogue(form.Tree()), kGamesTree);
+        EXPECT_EQ(form.Settings().Setting.StartSize, 1);
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_TRUE(fs::is_symlink(Catalogue()));
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
+
+    TempFolder open("velmora-open");
+    ::chmod(open.Root().c_str(), 0777);
+    FakeServices services(Q(open.Root()));
+    TMainForm form(services.services);
+    // Made during the run, where another user could just as well have made them.
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        fs::create_symlink(folder.Path(std::string("synced/") + name), open.Path(name));
+    }
+    const std::string catalogueBefore = Bytes(folder.Path("synced/data.uxu"));
+    const std::string settingsBefore = Bytes(folder.Path("synced/Velmora.ini"));
+    form.show();
+    ASSERT_TRUE(form.close());
+    ASSERT_EQ(services.dialogs->messages.size(), 1u);
+    EXPECT_EQ(services.dialogs->messages[0].text,
+              UnsafeLinksText({Q(open.Path("data.uxu")), Q(open.Path("Velmora.ini"))}));
+    for (const char* name : {"data.uxu", "Velmora.ini"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(open.Path(name)))) << name;
+    }
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu")), catalogueBefore);
+    EXPECT_EQ(Bytes(folder.Path("synced/Velmora.ini")), settingsBefore);
+    EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
+}
+
 TEST_F(StartupFiles, PortableCatalogueInAReadOnlyFolderIsOfferedToTheConfigFolder) {
     TempFolder program("velmora-program");
     program.File("data.uxu", kGamesCatalogue);
@@ -418,6 +532,48 @@ TEST_F(StartupFiles, SecondInstanceBringsThisWindowToTheFront) {
     fakes->instanceLock->RequestFront();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
+}
+
+TEST_F(StartupFiles, SecondInstanceHandsItsPathsToTheFirstAndSaysNothingUnlessUnanswered) {
+    const QStringList paths = {QStringLiteral("/g/a"), QStringLiteral("/g/b")};
+    for (bool answered : {true, false}) {
+        TempFolder data("velmora-files");
+        FakeServices services(Q(data.Root()));
+        services.instanceLock->heldElsewhere = true;
+        services.instanceLock->holderAnswers = answered;
+        TMainForm form(services.services, paths);
+        EXPECT_TRUE(form.IsSecondInstance());
+        EXPECT_EQ(services.instanceLock->pathsSent, paths) << answered;
+        if (answered) {
+            EXPECT_TRUE(services.dialogs->messages.empty());
+            EXPECT_EQ(services.instanceLock->frontRequestsSent, 1);
+        } else {
+            ASSERT_EQ(services.dialogs->messages.size(), 1u);
+            EXPECT_EQ(services.dialogs->messages[0].text, QStringLiteral("既に起動しています。"));
+        }
+        EXPECT_FALSE(fs::exists(data.Path("data.uxu")));
+    }
+}
+
+TEST_F(StartupFiles, GivenPathsAreSearchedOnceTheWindowIsUpAndNoModalWindowIsOpen) {
+    folder.Project("games/Hero", "[RPG_RT]\r\nGameTitle=Hero\r\n");
+    folder.Project("more/Moon", "[RPG_RT]\r\nGameTitle=Moon\r\n");
+    TMainForm form(fakes->services, {Q(folder.Path("games"))});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.ProjectRows().RowCount(), 0); // not before the window is shown
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 1; }, 5000));
+
+    // A second instance's folders while a dialog is open wait until it has closed.
+    QDialog dialog(&form);
+    dialog.setModal(true);
+    dialog.show();
+    fakes->instanceLock->RequestFront({Q(folder.Path("more"))});
+    QTest::qWait(500);
+    EXPECT_EQ(form.ProjectRows().RowCount(), 1);
+    dialog.close();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 2; }, 5000));
+    EXPECT_TRUE(fakes->dialogs->messages.empty());
 }
 
 TEST_F(StartupFiles, InstanceLockThatCannotBeTakenIsToldOfAtStart) {

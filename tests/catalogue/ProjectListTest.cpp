@@ -233,6 +233,21 @@ TEST(ProjectList, HeaderClickSortsTheStoredOrder) {
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("z"));
 }
 
+// Only single-byte letters fold: ド (0x83 0x68) sorts after コ (0x83 0x52), though its second
+// byte is an 'h' and コ's an 'R'.
+TEST(ProjectList, TitleSortKeepsDoubleByteCharactersAsTheyAre) {
+    MainFormHarness h;
+    h.AddEntries({{"/g/1/", "ドラゴン"},
+                  {"/g/2/", "コマンド"},
+                  {"/g/3/", "ｺﾏﾝﾄﾞ"},
+                  {"/g/4/", "abc"},
+                  {"/g/5/", "ABD"}});
+    h.form->ProjectListColumnClick(1); // descending
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/g/3/", "/g/1/", "/g/2/", "/g/5/", "/g/4/"}));
+    h.form->ProjectListColumnClick(1); // ascending; half-width kana after the rest
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/g/4/", "/g/5/", "/g/2/", "/g/1/", "/g/3/"}));
+}
+
 TEST(ProjectList, SortIndicatorShowsOnlyOnTheFolderTheLastHeaderClickSorted) {
     MainFormHarness h;
     QHeaderView* header = h.List().horizontalHeader();

@@ -49,11 +49,12 @@ TEST(ProjectOrder, ColumnSortOrder) {
          0,
          {{"/ab/", ""}, {"/\x95\x5c/", ""}, {"/a/", ""}, {"/a", ""}},
          {{"/a", ""}, {"/a/", ""}, {"/ab/", ""}, {"/\x95\x5c/", ""}}},
-        {"the second byte of a double-byte character folds too",
+        // ッ is 0x83 0x61 and ア 0x83 0x41: folding the second byte would make them equal.
+        {"the second byte of a double-byte character is not folded",
          PathColumn,
          0,
-         {{"\x83\x61", "1"}, {"\x83\x41", "2"}},
-         {{"\x83\x61", "1"}, {"\x83\x41", "2"}}},
+         {{"\x83\x61", "1"}, {"\x83\x41", "2"}, {"a\x83\x61", "3"}, {"A\x83\x41", "4"}},
+         {{"A\x83\x41", "4"}, {"a\x83\x61", "3"}, {"\x83\x41", "2"}, {"\x83\x61", "1"}}},
         // The title column holds the title followed by CR LF: "a" compares as "a\r\n", which
         // sorts after "a\x01\r\n" though "a" is a prefix of "a\x01".
         {"titles compare with their line end",

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop ends the program with SIGTERM (logout, shutdown) or SIGHUP (the session went
 # away): the close's saves still run. Each round deletes the entries of a prepared catalogue
-# from the keyboard, sends the signal, and checks that the catalogue on disk lost them and the
-# previous one is its backup.
+# from the keyboard, sends the signal, and checks that the catalogue on disk lost them, that a
+# backup was kept and that the settings, which only the close writes, were written.
 . "$(dirname "$0")/e2e_lib.sh"
 VELMORA=$1
 e2e_start_display
@@ -30,11 +30,14 @@ for SIG in TERM HUP; do
     BOX=$(e2e_wait_window "確認")
     e2e_keys "$BOX" Return
     sleep 0.5
-    cmp -s "$DATA/data.uxu" "$E2E_ROOT/prepared.uxu" || fail "SIG$SIG: saved before the signal"
+    [ -f "$DATA/Velmora.ini" ] && fail "SIG$SIG: the settings were written before the signal"
     kill -s "$SIG" "$PID"
     e2e_wait_exit "$PID" 20
     cmp "$DATA/data.uxu" "$E2E_ROOT/emptied.uxu" || fail "SIG$SIG: the deletion was not saved"
-    cmp "$DATA/data.uxu.bak" "$E2E_ROOT/prepared.uxu" || fail "SIG$SIG: no backup of the catalogue"
+    # The catalogue may have been saved by itself already, a moment after the deletion.
+    cmp -s "$DATA/data.uxu.bak" "$E2E_ROOT/prepared.uxu" ||
+        cmp -s "$DATA/data.uxu.bak" "$E2E_ROOT/emptied.uxu" ||
+        fail "SIG$SIG: no backup of the catalogue"
     [ -f "$DATA/Velmora.ini" ] || fail "SIG$SIG: the settings were not saved"
     rm -f "$DATA/Velmora.ini"
 done

@@ -2,7 +2,8 @@
 # The main window's place under a real window manager, whose frames have a title bar: the
 # saved corner is the frame's and stays put over starts that show a message before the
 # window (a catalogue that cannot be read); a window closed maximised comes back maximised
-# and restores to its place; the dialogs of one size offer no maximise action.
+# and restores to its place; the dialogs of one size offer no maximise action; a place saved on
+# a larger screen comes back within this one.
 # Usage: window_frame.sh <velmora> <catalogue that cannot be read>
 . "$(dirname "$0")/e2e_lib.sh"
 VELMORA=$1
@@ -149,4 +150,26 @@ for dialog in "alt+h a:バージョン情報:Return" "F3:RPGツクール2000検�
 done
 close_window "$LAST_PID" "$W"
 [ "$(ini_value Velmora Maximized)" = 0 ] || fail "restored, yet Maximized=$(ini_value Velmora Maximized)"
+
+# A place saved on a larger screen (1280 x 800) comes back with the whole frame, title bar and
+# borders included, on this one (1024 x 768).
+printf '[Position]\r\ndisx=100\r\ndisy=101\r\nwinx=1000\r\nwiny=700\r\n' > "$INI"
+e2e_launch "$APP/velmora"
+W=$(main_window "$LAST_PID")
+inside=""
+for _ in $(seq 1 50); do
+    extents=$(xprop -id "$W" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"$extents"
+    read -r fx fy cw ch <<<"$(frame_of "$W")"
+    if [ -n "$bottom" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] &&
+        [ $((fx + left + cw + right)) -le 1024 ] && [ $((fy + top + ch + bottom)) -le 768 ]; then
+        inside=yes
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$inside" ] || fail "the frame is not on the screen: $fx $fy ${cw}x$ch, borders $extents"
+[ "$(ini_value Position winx)" = 1000 ] || fail "the stored place changed before the close"
+close_window "$LAST_PID" "$W"
+[ "$(ini_value Position winx)" -le 1024 ] || fail "the close kept winx=$(ini_value Position winx)"
 echo "window_frame: ok"

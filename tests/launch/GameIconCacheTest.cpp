@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 
 #include "common/AtomicFile.h"
 #include "launch/ExeIconReader.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 using namespace velmora;
@@ -20,6 +22,8 @@ using velmora::testing::TempFolder;
 namespace {
 
 const std::string kFixtures = VELMORA_EXE_ICON_FIXTURES;
+
+namespace fs = std::filesystem;
 
 std::string Read(const std::string& path) {
     std::string content;
@@ -31,6 +35,29 @@ void SetModified(const std::string& path, std::int64_t seconds) {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A file last changed `seconds` from now.
+void Age(const std::string& path, int seconds) {
+    const std::int64_t when = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count() +
+                              seconds;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+const std::string kHero = "/games/hero/RPG_RT.exe";
+const std::string kOther = "/games/other/RPG_RT.exe";
+const FileStamp kStamp{10, 20};
+const std::string kIco = std::string("\0\0\1\0", 4) + "icon bytes";
 
 } // namespace
 
@@ -169,4 +196,101 @@ TEST_F(ExeIconThroughCacheTest, ExecutablesWithoutAnIconAndWhatIsNoExecutable) {
     // Without a cache the icon is read all the same.
     EXPECT_EQ(ExeIconThroughCache(temp.Path("own.exe"), nullptr),
               ExeIconThroughCache(temp.Path("own.exe"), &cache));
+}
+
+TEST(GameIconCacheTest, ALinkInARecordsPlaceIsReplacedNeverFollowed) {
+    // A link where a record goes, to a file of the user's own and to one that does not exist:
+    // a store wrote the icon record into the file, or made the file the dangling link named.
+    TempFolder temp;
+    temp.File("precious.txt", "mine");
+    GameIconCache cache(temp.Path("icons"));
+    ASSERT_TRUE(cache.Store("/games/first/RPG_RT.exe", kStamp, kIco)); // makes the folder
+    fs::create_symlink(temp.Path("precious.txt"), cache.RecordPath(kHero));
+    fs::create_symlink(temp.Path("made-by-the-cache"), cache.RecordPath(kOther));
+
+    EXPECT_EQ(cache.Find(kHero, kStamp), std::nullopt);
+    EXPECT_TRUE(cache.Store(kHero, kStamp, kIco));
+    EXPECT_TRUE(cache.Store(kOther, kStamp, kIco));
+    EXPECT_EQ(Read(temp.Path("precious.txt")), "mine");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp.Path("made-by-the-cache"))));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache.RecordPath(kHero))));
+    EXPECT_EQ(cache.Find(kHero, kStamp), kIco);
+
+    // A good record elsewhere, linked into a record's place, is not read through the link.
+    fs::rename(cache.RecordPath(kOther), temp.Path("elsewhere.icon"));
+    fs::create_symlink(temp.Path("elsewhere.icon"), cache.RecordPath(kOther));
+    EXPECT_EQ(cache.Find(kOther, kStamp), std::nullopt);
+}
+
+TEST(GameIconCacheTest, AFolderOthersCanWriteToHoldsNoRecords) {
+    TempFolder temp;
+    temp.Folder("open");
+    ::chmod(temp.Path("open").c_str(), 0777);
+    GameIconCache cache(temp.Path("open"));
+    EXPECT_FALSE(cache.Store(kHero, kStamp, kIco));
+    EXPECT_EQ(cache.Find(kHero, kStamp), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(temp.Path("open")));
+    // The icon still comes, from the executable, every time it is asked for.
+    if (!kFixtures.empty()) {
+        const std::string exe = temp.Path("RPG_RT.exe");
+        fs::copy_file(kFixtures + "/three-sizes-32.exe", exe);
+        EXPECT_FALSE(ExeIconThroughCache(exe, &cache).value_or("").empty());
+        EXPECT_TRUE(fs::is_empty(temp.Path("open")));
+    }
+}
+
+TEST(GameIconCacheTest, LinksAnotherUserPlantedInASharedFolderAreNeverFollowed) {
+    // The icons folder placed in a folder everybody may write to: another user made the icons
+    // folder there first and planted links in the records' places, to the victim's files.
+    RUN_AS_ORDINARY_USER([](const std::string& userTemp) {
+        const std::string icons = velmora::testing::SharedFolderOf(userTemp) + "/velmora/icons";
+        const std::string home = fs::path(userTemp).parent_path().string() + "/home";
+        GameIconCache names(icons);
+        velmora::testing::AsOtherUser({"mkdir", "-p", "-m", "0777", icons});
+        velmora::testing::AsOtherUser(
+            {"ln", "-s", home + "/precious.txt", names.RecordPath(kHero)});
+        velmora::testing::AsOtherUser(
+            {"ln", "-s", home + "/made-by-the-user", names.RecordPath(kOther)});
+    });
+    const std::optional<std::string> shared = velmora::testing::SharedFolder();
+    if (!shared) {
+        GTEST_SKIP() << "another user must plant the links: run as root, which has uid "
+                     << velmora::testing::kOtherUid << " do it";
+    }
+    const std::string home = std::getenv("HOME");
+    ASSERT_TRUE(velmora::testing::WritePlainFile(home + "/precious.txt", "mine"));
+    GameIconCache cache(*shared + "/velmora/icons");
+    ASSERT_TRUE(fs::is_symlink(cache.RecordPath(kHero)));
+    EXPECT_FALSE(cache.Store(kHero, kStamp, kIco));
+    EXPECT_FALSE(cache.Store(kOther, kStamp, kIco));
+    EXPECT_EQ(cache.Find(kHero, kStamp), std::nullopt);
+    EXPECT_EQ(Read(home + "/precious.txt"), "mine");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home + "/made-by-the-user")));
+    // The planter's links are as they were: the cache stays out of that folder altogether.
+    EXPECT_TRUE(fs::is_symlink(cache.RecordPath(kHero)));
+    EXPECT_EQ(Names(*shared + "/velmora/icons").size(), 2u);
+}
+
+TEST(GameIconCacheTest, TemporariesOfKilledStoresGoWhenTheFolderIsFirstUsed) {
+    TempFolder temp;
+    temp.Folder("icons");
+    ::chmod(temp.Path("icons").c_str(), 0700);
+    GameIconCache names(temp.Path("icons"));
+    const std::string record = fs::path(names.RecordPath(kHero)).filename().string();
+    auto file = [&](const std::string& name, int age) {
+        temp.File("icons/" + name, "half a record");
+        Age(temp.Path("icons/" + name), age);
+    };
+    file(record + ".tmp-a1B2c3", -3600); // a kill during a store
+    file("0000000000000000.icon.tmp-ZZ9yy8", -60);
+    file(record + ".tmp-N3wer0", 3600); // newer than the cache: a store going on elsewhere
+    file(record + ".tmp-abc", -3600);   // not a temporary of the cache
+    file("notes.txt", -3600);
+    fs::create_symlink(temp.Path("notes.txt"), temp.Path("icons/" + record + ".tmp-L1nked"));
+
+    GameIconCache cache(temp.Path("icons"));
+    EXPECT_EQ(cache.Find(kHero, kStamp), std::nullopt);
+    EXPECT_EQ(Names(temp.Path("icons")),
+              (std::set<std::string>{record + ".tmp-N3wer0", record + ".tmp-abc", "notes.txt",
+                                     record + ".tmp-L1nked"}));
 }

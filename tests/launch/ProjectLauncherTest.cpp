@@ -318,6 +318,47 @@ TEST_F(ProjectLauncherTest, RelativeEditorFolderIsRefused) {
     }
 }
 
+TEST_F(ProjectLauncherTest, RelativeProjectPathsAreRefusedByEveryCommand) {
+    // A path in neither form was taken from Velmora's own working folder: "--help" reached the
+    // native interpreter as "--project-path --help".
+    InstallEditor("C:\\Tool\\RPG2000\\");
+    using Command = void (ProjectLauncher::*)(const LaunchTarget&);
+    const std::vector<std::pair<const char*, Command>> commands = {
+        {"プロジェクトのフォルダを開く", &ProjectLauncher::OpenProjectFolder},
+        {"ゲーム実行", &ProjectLauncher::GameStart},
+        {"テストプレー", &ProjectLauncher::TestPlay},
+        {"RPGツクールで編集", &ProjectLauncher::TukuruExecute},
+    };
+    for (const bool native : {false, true}) {
+        settings.nativeRuntime = native;
+        for (const std::string path : {"--help", "sub/game/", "Games\\Hero\\", "Hero"}) {
+            for (const auto& [caption, command] : commands) {
+                SCOPED_TRACE(path + " " + caption + (native ? " (native)" : ""));
+                fakes.dialogs->messages.clear();
+                (launcher.*command)(Focused(path));
+                ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+                EXPECT_EQ(fakes.dialogs->messages[0].text,
+                          QStringLiteral("プロジェクトのフォルダ %1 は、ドライブ名か / から始まる"
+                                         "完全なパスではないため、使えません。")
+                              .arg(QString::fromStdString(path)));
+                EXPECT_EQ(fakes.dialogs->messages[0].caption, QString::fromUtf8(caption));
+                EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Warning);
+            }
+        }
+    }
+    EXPECT_TRUE(fakes.shell->calls.empty());
+    EXPECT_TRUE(fakes.shell->programCalls.empty());
+    EXPECT_TRUE(writer.written.empty());
+    // Both forms of a full path, and a DOS path relative to a drive's own folder, which the
+    // drive link resolves, still start.
+    settings.nativeRuntime = false;
+    for (const std::string path : {"C:\\Games\\Hero\\", "/games/Hero/", "C:Games\\Hero\\"}) {
+        launcher.GameStart(Focused(path));
+    }
+    EXPECT_EQ(fakes.shell->calls.size(), 3u);
+    EXPECT_EQ(fakes.dialogs->messages.size(), 1u); // the last one refused above
+}
+
 TEST_F(ProjectLauncherTest, StartsThatFailAreTold) {
     using Status = StartResult::Status;
     InstallEditor("C:\\Tool\\RPG2000\\");

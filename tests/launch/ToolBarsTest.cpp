@@ -347,6 +347,37 @@ TEST_F(ToolBarsTest, ApplicationBarButtonsFollowTheirEntries) {
     EXPECT_EQ(Messages()[0].owner, &Form());
 }
 
+TEST_F(ToolBarsTest, RelativeApplicationBarPathsAreRefused) {
+    // A path in neither form was looked for in Velmora's own working folder.
+    BarSettings settings;
+    settings.entries = {
+        {"tools/app.exe", true},
+        {"APP.EXE", true},
+        {"--help", true},
+        {"C:Tools\\APP.EXE", true}, // DOS form: found through the drive link
+        {"mailto:someone@example.com", true},
+        {"/usr/bin/app", true},
+    };
+    Start(settings);
+    for (int i = 1; i <= 6; ++i) {
+        Click(("AplButton" + std::to_string(i)).c_str());
+    }
+    ASSERT_EQ(Messages().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Messages()[i].text,
+                  QStringLiteral("アプリケーションバーの %1 は、ドライブ名か / から始まる完全な"
+                                 "パスでも Web のアドレスでもないため、開けません。")
+                      .arg(QString::fromStdString(settings.entries[i].path)));
+        EXPECT_EQ(Messages()[i].caption, QStringLiteral("Error"));
+        EXPECT_EQ(Messages()[i].icon, MessageIcon::Warning);
+    }
+    ASSERT_EQ(Shell().calls.size(), 3u);
+    EXPECT_EQ(Shell().calls[0].file, "C:Tools\\APP.EXE");
+    EXPECT_EQ(Shell().calls[1].file, "mailto:someone@example.com");
+    EXPECT_EQ(Shell().calls[2].file, "/usr/bin/app");
+}
+
 TEST_F(ToolBarsTest, AnExecutableWithoutAnIconGetsTheGenericPicture) {
     MakeFile("prefix/drive_c/Tools/plain.exe");
     BarSettings settings;

@@ -651,6 +651,36 @@ TEST_F(SearchCommandsTest, SearchStartWithoutAppendEmptiesTheFolderFirst) {
     }
 }
 
+// A start folder that cannot be searched (gone, a file) must not cost the folder its entries:
+// the typed one is named in a message, a dropped file is passed over.
+TEST_F(SearchCommandsTest, StartFolderThatCannotBeSearchedEmptiesNothing) {
+    TempFolder disk;
+    disk.File("file.txt", "x");
+    const std::string missing = disk.Path("gone");
+    const std::string file = disk.Path("file.txt");
+    for (const std::string& start : {missing, file}) {
+        Prefill();
+        fakes.dialogs->messages.clear();
+        SearchOptions options{start, false, false};
+        AnswerOptionsDialog([](TSearchForm& form) { form.Bt_Search->click(); });
+        commands.MainMenu_RPG2000SearchClick(nullptr, options);
+        EXPECT_EQ(clears, 0) << start;
+        EXPECT_EQ(target.Paths(), (std::vector<std::string>{"/old/one/", "/old/two/"})) << start;
+        ASSERT_EQ(fakes.dialogs->messages.size(), 1u) << start;
+        EXPECT_TRUE(fakes.dialogs->messages[0].text.contains(QString::fromStdString(start)))
+            << fakes.dialogs->messages[0].text.toStdString();
+        target.items.Clear();
+    }
+    QWidget mainWindow;
+    Prefill();
+    fakes.dialogs->messages.clear();
+    commands.WMDropFiles(&mainWindow, {QString::fromStdString(file)},
+                         SearchOptions{"", false, false});
+    EXPECT_EQ(clears, 0);
+    EXPECT_EQ(target.items.Count, 2);
+    EXPECT_TRUE(fakes.dialogs->messages.empty());
+}
+
 TEST_F(SearchCommandsTest, KeepingOrCancellingTheOptionsSearchesNothing) {
     TempFolder projects;
     projects.Project("p");

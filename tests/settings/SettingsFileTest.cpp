@@ -107,7 +107,15 @@ const std::string kFirstStartFile = "[B_Setting]\r\n"
                                     "\r\n"
                                     "[Velmora]\r\n"
                                     "Maximized=0\r\n"
-                                    "Expanded=\r\n";
+                                    "Expanded=\r\n"
+                                    "\r\n"
+                                    "[PlayColumns]\r\n"
+                                    "LastPlayed=0\r\n"
+                                    "LastPlayedWidth=130\r\n"
+                                    "PlayTime=0\r\n"
+                                    "PlayTimeWidth=70\r\n"
+                                    "Plays=0\r\n"
+                                    "PlaysWidth=50\r\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     std::size_t at = text.find(from);

@@ -10,9 +10,12 @@
 // under /root), and a HOME, TMPDIR and XDG_RUNTIME_DIR of its own there. Fixture files of the
 // source tree may be out of that user's reach too: a permission test builds what it needs.
 //
-// A test about another local user (an attacker who came first) passes a step that root runs,
-// as that other user, before the ordinary user's run; it receives the run's TMPDIR. Without
-// root there is no other user to play, and such a test says so and is skipped.
+// A test about another local user (an attacker who came first) passes a step that root runs
+// before the ordinary user's run; it receives the run's TMPDIR. In it root plays that other
+// user, or has a second ordinary user (uid and gid 65533, kOtherUid) act through AsOtherUser.
+// Such a run also has a folder that both users may write to, SharedFolder(): mode 0777
+// without the sticky bit, as a folder that a user opened to everyone is. Without root there is
+// no other user to play, and such a test says so and is skipped.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,7 @@ extern char** environ;
 namespace velmora::testing {
 
 inline constexpr uid_t kOrdinaryUid = 65534;
+inline constexpr uid_t kOtherUid = 65533;
 
 namespace ordinary_user_detail {
 
@@ -98,6 +102,7 @@ RunAsOrdinaryUser(const std::function<void(const std::string& userTemp)>& asOthe
     const std::string mark = markFolder + "/ran";
     const std::string program = PlaceProgram(folder);
     if (asOtherUser) {
+        MakeFolder(folder + "/shared", 0777, false);
         asOtherUser(temp);
     }
 
@@ -167,6 +172,56 @@ inline std::optional<std::string> OtherUsersFolder() {
         return std::nullopt;
     }
     return std::string(temp);
+}
+
+// In a step of another user, or in the run that follows it: the folder both users may write to.
+// Nullopt outside a run that root started with such a step.
+inline std::optional<std::string> SharedFolder() {
+    const std::optional<std::string> temp = OtherUsersFolder();
+    if (!temp) {
+        return std::nullopt;
+    }
+    const std::string shared = std::filesystem::path(*temp).parent_path().string() + "/shared";
+    struct stat info {};
+    if (::lstat(shared.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return shared;
+}
+inline std::string SharedFolderOf(const std::string& userTemp) {
+    return std::filesystem::path(userTemp).parent_path().string() + "/shared";
+}
+
+// Root only: runs a command as the second ordinary user (kOtherUid, no groups, no
+// capabilities) through setpriv and waits for it; true when it ended with status 0. A command
+// and not a function, because a child of a program with threads may only exec.
+inline bool AsOtherUser(const std::vector<std::string>& command) {
+    const std::string id = std::to_string(kOtherUid);
+    std::vector<std::string> arguments = {"setpriv", "--reuid=" + id, "--regid=" + id,
+                                          "--clear-groups", "--inh-caps=-all"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execvp("setpriv", argv.data());
+        ::_exit(127);
+    }
+    int status = -1;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_TRUE(ok) << "the step as uid " << kOtherUid << " failed (wait status " << status << ")";
+    return ok;
+}
+// The same with a shell command line (for a few steps at once).
+inline bool AsOtherUser(const std::string& shellCommand) {
+    return AsOtherUser(std::vector<std::string>{"sh", "-c", shellCommand});
 }
 
 } // namespace velmora::testing

@@ -19,6 +19,7 @@ namespace {
 const char* const kOpenFolderCaption = "プロジェクトのフォルダを開く";
 const char* const kGameStartCaption = "ゲーム実行";
 const char* const kTestPlayCaption = "テストプレー";
+const char* const kEditorCaption = "RPGツクールで編集";
 
 QString StartFailureText(const std::string& program, const std::string& folder,
                          ProjectLauncher::StartKind kind, const StartResult& result) {
@@ -74,6 +75,21 @@ QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& en
     return text;
 }
 
+// A project path in neither form would be taken from Velmora's own working folder (and "--help"
+// would reach a program as an option): refused with a message, as a relative editor folder is.
+bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* caption,
+                       const std::string& projectPath) {
+    if (pathtext::IsDosForm(projectPath) || pathtext::IsPosixForm(projectPath)) {
+        return false;
+    }
+    dialogs.ShowMessage(owner,
+                        QStringLiteral("プロジェクトのフォルダ %1 は、ドライブ名か / から始まる完全"
+                                       "なパスではないため、使えません。")
+                            .arg(ToQString(projectPath)),
+                        QString::fromUtf8(caption), MessageIcon::Warning, MessageButtons::Ok);
+    return true;
+}
+
 } // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
@@ -82,7 +98,8 @@ ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSetting
       owner_(owner) {}
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kOpenFolderCaption, target.focusedCaption)) {
         return;
     }
     // Only ever a folder: an entry that names a file opens the folder holding it.
@@ -92,15 +109,17 @@ void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::GameStart(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kGameStartCaption, target.focusedCaption)) {
         return;
     }
-    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+    const LaunchSettings settings = GameSettingsOf(target);
+    if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
-        target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
+        target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings.startSize);
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
@@ -108,23 +127,34 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
-    if (!target.hasFocus) {
+    if (!target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kTestPlayCaption, target.focusedCaption)) {
         return;
     }
-    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+    const LaunchSettings settings = GameSettingsOf(target);
+    if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
-        target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
+        target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings.startSize);
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
                    start.parameters);
 }
 
+LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {
+    LaunchSettings settings = settings_();
+    if (gameSettings_) {
+        gameSettings_(target.focusedCaption, settings);
+    }
+    return settings;
+}
+
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
-    if (!target.anySelected || !target.hasFocus) {
+    if (!target.anySelected || !target.hasFocus ||
+        RefusedAsRelative(*services_.dialogs, owner_, kEditorCaption, target.focusedCaption)) {
         return;
     }
     const LaunchSettings settings = settings_();
@@ -188,8 +218,7 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
             return;
         }
     }
-    StartAndReport({"RPGツクールで編集", editor.ProgramPath(), editor.folder,
-                    StartKind::WindowsProgram,
+    StartAndReport({kEditorCaption, editor.ProgramPath(), editor.folder, StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}},
                    {});
 }

@@ -238,7 +238,17 @@ void ToolBars::LaunchPath(const std::string& path) {
 void ToolBars::AplButtonClick(QAction* button) {
     for (std::size_t i = 0; i < aplButtons_.size(); ++i) {
         if (aplButtons_[i] == button && aplEntries_[i] != nullptr) {
-            LaunchPath(aplEntries_[i]->Path);
+            const std::string& path = aplEntries_[i]->Path;
+            if (!path.empty() && !toolbartargets::NamesItsOwnPlace(path)) {
+                services_.dialogs->ShowMessage(
+                    owner_,
+                    QStringLiteral("アプリケーションバーの %1 は、ドライブ名か / から始まる完全な"
+                                   "パスでも Web のアドレスでもないため、開けません。")
+                        .arg(ToQString(path)),
+                    QStringLiteral("Error"), MessageIcon::Warning, MessageButtons::Ok);
+                return;
+            }
+            LaunchPath(path);
             return;
         }
     }

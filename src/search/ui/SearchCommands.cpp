@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QWidget>
 
+#include "common/ui/QtText.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
 #include "search/ui/TSearchDlg.h"
 #include "search/ui/TSearchForm.h"
 
@@ -26,10 +29,18 @@ void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& 
     if (result != TSearchForm::EditedOptionsAndSearch) {
         return;
     }
-    if (!RpgSearch.Insert) {
-        clearSelectedFolder_();
+    running_ = true;
+    searchDlg_.RunSearch(list_, RpgSearch.Fpath, RpgSearch.DupChk,
+                         RpgSearch.Insert ? std::function<void()>() : clearSelectedFolder_);
+    running_ = false;
+    if (searchDlg_.LastEnd() == SearchEnd::StartFolderUnusable) {
+        services_.dialogs->ShowMessage(
+            owner,
+            QStringLiteral("検索開始フォルダ %1 が見つからないか、開けません。\n"
+                           "一覧はそのままです。")
+                .arg(ToQString(RpgSearch.Fpath)),
+            QStringLiteral("RPGツクール2000検索"), MessageIcon::Warning, MessageButtons::Ok);
     }
-    searchDlg_.RunSearch(list_, RpgSearch.Fpath, RpgSearch.DupChk);
 }
 
 void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
@@ -43,13 +54,21 @@ void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& dropped
         mainWindow->raise();
         mainWindow->activateWindow();
     }
-    if (!RpgSearch.Insert) {
-        clearSelectedFolder_();
-    }
+    // Emptied once, before the first dropped folder that can be searched.
+    bool emptied = RpgSearch.Insert;
+    running_ = true;
     for (auto it = droppedPaths.crbegin(); it != droppedPaths.crend(); ++it) {
+        std::function<void()> emptyFirst;
+        if (!emptied) {
+            emptyFirst = [this, &emptied] {
+                emptied = true;
+                clearSelectedFolder_();
+            };
+        }
         searchDlg_.RunSearchOnHostFolder(list_, QFile::encodeName(*it).toStdString(),
-                                         RpgSearch.DupChk);
+                                         RpgSearch.DupChk, std::move(emptyFirst));
     }
+    running_ = false;
 }
 
 } // namespace velmora

@@ -16,7 +16,9 @@ class TSearchDlg;
 
 class SearchCommands {
 public:
-    // clearSelectedFolder empties the selected folder and sets the list's row count to 0.
+    // clearSelectedFolder empties the selected folder and sets the list's row count to 0. It
+    // runs only once the walk has entered a start folder: one that cannot be searched leaves
+    // the folder as it was.
     SearchCommands(Services& services, TSearchDlg& searchDlg, FoundProjectTarget& list,
                    std::function<void()> clearSelectedFolder);
 
@@ -25,12 +27,15 @@ public:
     // Dropped local paths, as the drop lists them; searched from the last to the first.
     void WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
                      const SearchOptions& RpgSearch);
+    // While either command runs (its searches and the emptying before them).
+    bool Running() const { return running_; }
 
 private:
     Services& services_;
     TSearchDlg& searchDlg_;
     FoundProjectTarget& list_;
     std::function<void()> clearSelectedFolder_;
+    bool running_ = false;
 };
 
 } // namespace velmora

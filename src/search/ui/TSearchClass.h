@@ -51,6 +51,7 @@ public:
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
     int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
+    bool StartFolderEntered() const { return walk_.StartFolderEntered(); }
     SearchEnd End() const { return end_; }
 
     // DOS-form start folder -> host path (UTF-8); set before Start.

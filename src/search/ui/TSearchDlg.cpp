@@ -70,22 +70,24 @@ TSearchDlg::TSearchDlg(DialogService& dialogs, QWidget* parent)
 TSearchDlg::~TSearchDlg() = default;
 
 int TSearchDlg::RunSearch(FoundProjectTarget& List, const std::string& StartFolder,
-                          bool NoDuplicates) {
+                          bool NoDuplicates, std::function<void()> emptyFirst) {
     if (Search != nullptr) {
         return 0;
     }
     auto worker = std::make_unique<TSearchClass>(List, StartFolder, "RPG_RT.lmt", NoDuplicates);
     worker->resolveDosPath = resolveDosPath;
+    emptyFirst_ = std::move(emptyFirst);
     return Run(std::move(worker));
 }
 
 int TSearchDlg::RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
-                                      bool NoDuplicates) {
+                                      bool NoDuplicates, std::function<void()> emptyFirst) {
     if (Search != nullptr) {
         return 0;
     }
     auto worker = std::make_unique<TSearchClass>(List, std::string(), "RPG_RT.lmt", NoDuplicates);
     worker->SetHostStartFolder(hostFolder);
+    emptyFirst_ = std::move(emptyFirst);
     return Run(std::move(worker));
 }
 
@@ -125,8 +127,11 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     }
     worker->WaitFor();
     if (!cancelled_) {
+        EmptyFirstOnceEntered();
         worker->AddFoundProjects();
     }
+    emptyFirst_ = {};
+    lastEnd_ = cancelled_ ? SearchEnd::Terminated : worker->End();
     ++generation_;
     Search = nullptr;
     const int skipped = worker->SkippedNames();
@@ -191,7 +196,16 @@ void TSearchDlg::ReportProgress() {
 void TSearchDlg::AddFoundProjects() {
     // Nothing is added after 中止, whatever the walk found before it stopped.
     if (Search != nullptr && !cancelled_) {
+        EmptyFirstOnceEntered();
         Search->AddFoundProjects();
+    }
+}
+
+void TSearchDlg::EmptyFirstOnceEntered() {
+    if (emptyFirst_ && Search != nullptr && Search->StartFolderEntered()) {
+        std::function<void()> empty = std::move(emptyFirst_);
+        emptyFirst_ = {};
+        empty();
     }
 }
 

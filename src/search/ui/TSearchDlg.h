@@ -9,6 +9,7 @@
 #include <string>
 
 #include "search/FoundProjectTarget.h"
+#include "search/SearchWalk.h"
 
 class QLabel;
 class QPushButton;
@@ -26,11 +27,16 @@ public:
 
     // One search with the dialog shown modally; returns after the worker has ended (0).
     // StartFolder is the catalogue text (CP932) of the settings. While a search runs, a
-    // further call returns at once without searching.
-    int RunSearch(FoundProjectTarget& List, const std::string& StartFolder, bool NoDuplicates);
+    // further call returns at once without searching. `emptyFirst`, when given, runs once
+    // before anything is added, as soon as the walk has entered its start folder: a start
+    // folder that cannot be searched, or a search stopped before that, empties nothing.
+    int RunSearch(FoundProjectTarget& List, const std::string& StartFolder, bool NoDuplicates,
+                  std::function<void()> emptyFirst = {});
     // The same for a folder as the host names it (a dropped folder).
     int RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
-                              bool NoDuplicates);
+                              bool NoDuplicates, std::function<void()> emptyFirst = {});
+    // How the last search ended.
+    SearchEnd LastEnd() const { return lastEnd_; }
 
     void SearchTerminated();
     void Bt_suspendClick();
@@ -59,12 +65,16 @@ private:
     void ReportProgress();
     void ShowCurrentFolder();
     void AddFoundProjects();
+    // Runs emptyFirst once the walk has entered its start folder.
+    void EmptyFirstOnceEntered();
 
     DialogService& dialogs_;
     QTimer reportTimer_;
     std::string shownFolder_;
     unsigned generation_ = 0;
     bool cancelled_ = false;
+    std::function<void()> emptyFirst_;
+    SearchEnd lastEnd_ = SearchEnd::Completed;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,8 @@
 #include "settings/ui/ColourSample.h"
 #include "settings/ui/QtColour.h"
 #include "settings/ui/QtFont.h"
+#include "wine/PrefixState.h"
+#include "wine/ui/PrefixPreparer.h"
 
 namespace velmora {
 namespace {
@@ -289,6 +292,24 @@ void TSettingForm::BuildWinePage() {
     grid->addWidget(prefixNote, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
+    // What the games get from the prefix and at their start; a help topic of its own.
+    GroupBox_Games =
+        Named(new QGroupBox(QStringLiteral("ゲーム向けの設定"), TabSheet_Wine), "GroupBox_Games");
+    GroupBox_Games->setProperty(kHelpTopicProperty, kGamesTopic);
+    Bt_PreparePrefix =
+        Button(QStringLiteral("ゲーム向けに整える(&G)"), GroupBox_Games, "Bt_PreparePrefix");
+    Bt_OwnPrefix = Button(QStringLiteral("Velmora 専用のプレフィックスを作る(&V)"), GroupBox_Games,
+                          "Bt_OwnPrefix");
+    const bool preparing = PrefixPreparer(services_).Available();
+    Bt_PreparePrefix->setEnabled(preparing);
+    Bt_OwnPrefix->setEnabled(preparing);
+    auto* prefixButtons = new QHBoxLayout;
+    prefixButtons->addWidget(Bt_PreparePrefix);
+    prefixButtons->addWidget(Bt_OwnPrefix);
+    prefixButtons->addStretch();
+    auto* games = new QVBoxLayout(GroupBox_Games);
+    games->addLayout(prefixButtons);
+
     RBox_Runtime = Named(new RadioGroup(QStringLiteral("ゲーム実行、テストプレーのプログラム"),
                                         {QStringLiteral("Windows 版 RPG_RT.exe を Wine で実行"),
                                          QStringLiteral("ネイティブのインタープリタで実行(&N)")},
@@ -319,9 +340,12 @@ void TSettingForm::BuildWinePage() {
     connect(Bt_WinePrefixRef, &QPushButton::clicked, this, &TSettingForm::Bt_WinePrefixRefClick);
     connect(Bt_NativeCommandRef, &QPushButton::clicked, this,
             &TSettingForm::Bt_NativeCommandRefClick);
+    connect(Bt_PreparePrefix, &QPushButton::clicked, this, &TSettingForm::Bt_PreparePrefixClick);
+    connect(Bt_OwnPrefix, &QPushButton::clicked, this, &TSettingForm::Bt_OwnPrefixClick);
 
     auto* page = new QVBoxLayout(TabSheet_Wine);
     page->addWidget(wine);
+    page->addWidget(GroupBox_Games);
     page->addWidget(RBox_Runtime);
     page->addStretch();
     PageControl->addTab(TabSheet_Wine, QStringLiteral("Wine・実行環境"));
@@ -614,6 +638,32 @@ void TSettingForm::Bt_NativeCommandRefClick() {
             this, {QStringLiteral("ネイティブのインタープリタ"), {}, kAnyFileFilter, {}})) {
         // The command is split as a shell splits words: a path with spaces goes in quotes.
         Ed_NativeCommand->setText(QString::fromStdString(shellwords::Quote(chosen->toStdString())));
+    }
+}
+
+WineEnvironment TSettingForm::PageWine() const {
+    WineEnvironment wine = services_.wine ? *services_.wine : WineEnvironment();
+    auto host = [](const Cp932LineEdit* edit) { return edit->text().trimmed().toStdString(); };
+    wine.SetCommand(host(Ed_WineCommand));
+    wine.SetLocale(Chk_DesktopLocale->isChecked() ? std::string() : host(Ed_Locale));
+    wine.SetPrefix(host(Ed_WinePrefix));
+    return wine;
+}
+
+void TSettingForm::Bt_PreparePrefixClick() {
+    PrefixPreparer(services_).Prepare(this, PageWine());
+}
+
+void TSettingForm::Bt_OwnPrefixClick() {
+    const std::string own = wine::OwnPrefixPath(qEnvironmentVariable("XDG_DATA_HOME").toStdString(),
+                                                QDir::homePath().toStdString());
+    // Wine makes the prefix's own folder, not the ones above it.
+    QDir().mkpath(QFileInfo(QString::fromStdString(own)).absolutePath());
+    WineEnvironment wine = PageWine();
+    wine.SetPrefix(own);
+    PrefixPreparer(services_).Prepare(this, wine, true);
+    if (wine::PrefixExists(own)) {
+        Ed_WinePrefix->setText(QString::fromStdString(own));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/WineEnvironment.h"
 #include "settings/ListFontValue.h"
 #include "settings/VelmoraParam.h"
 
@@ -56,6 +57,8 @@ public:
     void Bt_WineCommandRefClick();
     void Bt_WinePrefixRefClick();
     void Bt_NativeCommandRefClick();
+    void Bt_PreparePrefixClick();
+    void Bt_OwnPrefixClick();
 
     // The font the font dialog holds: the list's font until the user chooses another.
     const ListFontValue& FontDialogFont() const { return fontDialogFont_; }
@@ -104,6 +107,9 @@ public:
     QLabel* Lb_LocaleState;
     Cp932LineEdit* Ed_WinePrefix;
     QPushButton* Bt_WinePrefixRef;
+    QGroupBox* GroupBox_Games;
+    QPushButton* Bt_PreparePrefix;
+    QPushButton* Bt_OwnPrefix;
     RadioGroup* RBox_Runtime;
     QLabel* Lb_NativeCommand;
     Cp932LineEdit* Ed_NativeCommand;
@@ -119,6 +125,7 @@ public:
     static constexpr int kListTopic = 33;
     static constexpr int kTryTopic = 60;
     static constexpr int kWineTopic = 61;
+    static constexpr int kGamesTopic = 62; // the games' settings on the Wine page
     // The file dialog's one filter (Windows form; it takes the name in any letter case).
     static const QString kTrialFileFilter;
 
@@ -134,6 +141,8 @@ private:
     void FillFontLabel();
     void Fill(const stVelmoraParam& param);
     void WriteBack(stVelmoraParam& param);
+    // The Wine the page describes now, before OK: its command, locale and prefix.
+    WineEnvironment PageWine() const;
 
     // A native command edited into a form that cannot run: why, or empty when it can.
     QString NativeCommandProblem() const;
