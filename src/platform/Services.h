@@ -6,6 +6,7 @@
 #include "platform/AppLocations.h"
 #include "platform/ClipboardService.h"
 #include "platform/DialogService.h"
+#include "platform/DiskSpaceService.h"
 #include "platform/FontCatalog.h"
 #include "platform/GameLogFolder.h"
 #include "platform/HelpService.h"
@@ -49,6 +50,9 @@ struct Services {
     std::shared_ptr<ProcessWatcher> processes;
     // The games' logs, which the shell backend writes; none: no log is kept or offered.
     std::shared_ptr<GameLogFolder> gameLogs;
+    // Shared with the threads that unpack archives. None: the free room is not checked
+    // before unpacking (a full disk still stops the unpack cleanly).
+    std::shared_ptr<DiskSpaceService> diskSpace;
 };
 
 } // namespace velmora

@@ -28,6 +28,8 @@ public:
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
+    std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
+                                               const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
     // Recorded among the messages (error icon, OK).
     void ShowReport(QWidget* owner, const QString& text, const QString& caption,
@@ -37,6 +39,7 @@ public:
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QStringList>> filesAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     // Runs while a message box is "open", e.g. to look at the window behind it.
     std::function<void(const RecordedMessage&)> onMessage;
@@ -44,6 +47,8 @@ public:
     std::vector<RecordedMessage> messages;
     // Each open-file request as it was made; answered from fileAnswers.
     std::vector<OpenFileRequest> openFileRequests;
+    // Each request for one or more files; answered from filesAnswers.
+    std::vector<OpenFileRequest> openFilesRequests;
     std::vector<QString> folderTitles;
     // The font each font dialog opened with.
     std::vector<FontChoice> fontRequests;
