@@ -34,10 +34,8 @@ e2e_wait_exit "$SECOND" 20
 kill -0 "$FIRST" 2>/dev/null || fail "the first instance ended"
 # The first instance's window has been called to the front.
 MAIN=$(e2e_wait_window Velmora)
-# Up to ten seconds: on a loaded machine the request, the raise and the window manager's
-# focus change each wait their turn.
 FOCUSED=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 50); do
     FOCUSED=$(xdotool getwindowfocus 2>/dev/null || true)
     [ "$FOCUSED" = "$MAIN" ] && break
     sleep 0.1
