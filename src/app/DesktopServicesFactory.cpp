@@ -4,6 +4,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
+#include "platform/LinuxMountTable.h"
 #include "platform/LinuxProjectFileService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
@@ -51,6 +52,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.locales = std::make_unique<LinuxLocaleService>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.pathWork = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());
     return services;
 }
 
