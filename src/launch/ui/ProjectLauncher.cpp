@@ -11,6 +11,7 @@
 #include "launch/LaunchCommands.h"
 #include "platform/HostPaths.h"
 #include "settings/VelmoraParam.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -85,6 +86,19 @@ bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* capti
     return true;
 }
 
+// What RPG_RT.exe gets under Wine. The editor gets none of it: Japanese text is typed there.
+WindowsStartOptions GameStartOptions(const LaunchSettings& settings) {
+    WindowsStartOptions options;
+    if (settings.noInputMethod) {
+        options.environment.emplace_back("XMODIFIERS", "");
+    }
+    if (settings.virtualDesktop) {
+        const auto size = wine::ParseDesktopSize(settings.desktopSize);
+        options.virtualDesktop = size ? settings.desktopSize : wine::kDefaultDesktopSize;
+    }
+    return options;
+}
+
 } // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
@@ -117,7 +131,7 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -134,7 +148,7 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
@@ -241,7 +255,14 @@ void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
                                                      hostFolder, EarlyEndReport(start), start.run));
 }
 
-void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
+void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
+                                     const std::optional<WindowsStartOptions>& options) {
+    if (options) {
+        ReportStart(target,
+                    services_.shell->StartWindowsProgram(target.program, parameters, *options,
+                                                         EarlyEndReport(target), target.run));
+        return;
+    }
     ReportStart(target, services_.shell->Start(target.program, parameters, {},
                                                EarlyEndReport(target), target.run));
 }
