@@ -15,7 +15,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils
-               p7zip-full libarchive-tools libfuse3-dev fuse3)
+               p7zip-full libarchive-tools libfuse3-dev fuse3
+               # the package checks (scripts/check-package.sh)
+               lintian desktop-file-utils appstream dpkg-dev strace)
 fi
 missing=()
 for p in "${packages[@]}"; do

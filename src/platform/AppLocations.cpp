@@ -74,6 +74,9 @@ AppLocations DetectAppLocations(const QString& programFolder, const QString& ins
         locations.dataFolder = locations.configFolder;
         QDir().mkpath(locations.dataFolder);
     }
+    locations.libraryFolder = locations.portable
+                                  ? locations.dataFolder
+                                  : BaseFolder("XDG_DATA_HOME", "/.local/share");
     locations.helpFile =
         DataFile(locations.programFolder, installedDataFolder, QStringLiteral("Velmora.hlp"));
     locations.winProbe =

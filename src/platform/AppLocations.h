@@ -17,6 +17,9 @@ struct AppLocations {
     // $XDG_CACHE_HOME/velmora/ (by default ~/.cache/velmora/): what can be made again, such as
     // the games' icons; made by whoever first writes there.
     QString cacheFolder;
+    // $XDG_DATA_HOME/velmora/ (by default ~/.local/share/velmora/), or the data folder of a
+    // portable copy: what grows with use, such as the play history; made when first written.
+    QString libraryFolder;
     QString helpFile; // full path of Velmora.hlp
     // Full path of the Windows probe of the environment check, found as the help file is;
     // empty when it is in none of those places.
@@ -29,6 +32,11 @@ struct AppLocations {
 
     QString CatalogueFile() const { return dataFolder + CatalogueName(); }
     QString SettingsFile() const { return dataFolder + SettingsName(); }
+    // The play history; empty for none (a run whose places were not found).
+    QString LibraryFile() const {
+        return libraryFolder.isEmpty() ? QString() : libraryFolder + LibraryName();
+    }
+    static QString LibraryName() { return QStringLiteral("library.db"); }
     static QString CatalogueName() { return QStringLiteral("data.uxu"); }
     static QString SettingsName() { return QStringLiteral("Velmora.ini"); }
     static QString PortableMarkerName() { return QStringLiteral("portable.txt"); }

@@ -57,6 +57,8 @@ void LoadSettings(stVelmoraParam& param, const IniFile& ini) {
     param.Wine.VirtualDesktop = ini.ReadBool(kWine, "VirtualDesktop", false);
     param.Wine.VirtualDesktopSize =
         ini.ReadString(kWine, "VirtualDesktopSize", wine::kDefaultDesktopSize);
+
+    param.Archive.LibraryFolder = ini.ReadString(kArchive, "LibraryFolder", kDefaultLibraryFolder);
 }
 
 void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
@@ -99,6 +101,8 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
     ini.WriteBool(kWine, "NoGameInputMethod", param.Wine.NoGameInputMethod);
     ini.WriteBool(kWine, "VirtualDesktop", param.Wine.VirtualDesktop);
     ini.WriteString(kWine, "VirtualDesktopSize", param.Wine.VirtualDesktopSize);
+
+    ini.WriteString(kArchive, "LibraryFolder", param.Archive.LibraryFolder);
 }
 
 bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout, IniFile& ini) {
