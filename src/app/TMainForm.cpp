@@ -185,8 +185,9 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, *ProjectList, *FilterBox,
-                                                     *services_.dialogs, this);
+    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
+                                                     *ProjectList, *FilterBox, *services_.dialogs,
+                                                     this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });
@@ -277,6 +278,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
         {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::OpenGameLog, &TMainForm::OpenGameLog},
         {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
         {MenuCommand::About, &TMainForm::AboutSoftware},
@@ -777,6 +779,10 @@ void TMainForm::TestPlay() {
 
 void TMainForm::TukuruExecute() {
     launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::OpenGameLog() {
+    launcher_->OpenGameLog(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::ConnectToolBars() {

@@ -22,6 +22,8 @@
 #include "common/ui/QtText.h"
 #include "common/ui/RadioGroup.h"
 #include "common/ui/TitleCheckBox.h"
+#include "launch/LaunchCommands.h"
+#include "launch/ShellWords.h"
 #include "platform/HostPaths.h"
 #include "platform/Services.h"
 #include "settings/ColourValue.h"
@@ -435,6 +437,7 @@ void TSettingForm::Fill(const stVelmoraParam& param) {
     Chk_VirtualDesktop->setChecked(w.VirtualDesktop);
     Ed_DesktopSize->SetCp932Text(w.VirtualDesktopSize);
     Chk_VirtualDesktopClick();
+    openedNativeCommand_ = Ed_NativeCommand->text();
 
     Ed_LibraryFolder->SetCp932Text(param.Archive.LibraryFolder);
 }
@@ -497,6 +500,13 @@ void TSettingForm::done(int result) {
                 return;
             }
         }
+        if (const QString problem = NativeCommandProblem(); !problem.isEmpty()) {
+            services_.dialogs->ShowMessage(this, problem, windowTitle(), MessageIcon::Warning,
+                                           MessageButtons::Ok);
+            PageControl->setCurrentWidget(TabSheet_Wine);
+            Ed_NativeCommand->setFocus();
+            return;
+        }
     }
     if (result == ResultOk && Chk_VirtualDesktop->isChecked() &&
         !wine::ParseDesktopSize(Ed_DesktopSize->text().toStdString())) {
@@ -511,6 +521,30 @@ void TSettingForm::done(int result) {
         return;
     }
     QDialog::done(result);
+}
+
+QString TSettingForm::NativeCommandProblem() const {
+    // A value stored before (one plain path, whatever it holds) is left as it is; so is the
+    // command while the games go through Wine, when it cannot be edited.
+    if (RBox_Runtime->ItemIndex() != 1 || Ed_NativeCommand->text() == openedNativeCommand_) {
+        return {};
+    }
+    const std::string text = Ed_NativeCommand->text().toStdString();
+    const launchcommands::NativeCommand command = launchcommands::ParseNativeCommand(text, {});
+    switch (command.problem) {
+    case launchcommands::NativeCommand::Problem::None:
+    case launchcommands::NativeCommand::Problem::Empty: // the default interpreter
+        return {};
+    case launchcommands::NativeCommand::Problem::OpenQuote:
+        return QStringLiteral("「ネイティブのインタープリタのコマンド」の引用符が閉じていません。\n"
+                              "空白を含むパスは '/opt/My Player/player' のように引用符で囲むか、"
+                              "空白の前に \\ を付けてください。");
+    case launchcommands::NativeCommand::Problem::RelativeProgram:
+        return QStringLiteral("「ネイティブのインタープリタのコマンド」のプログラム %1 は、"
+                              "/ から始まる完全なパスか、PATH から探すコマンド名にしてください。")
+            .arg(QString::fromStdString(command.words.front()));
+    }
+    return {};
 }
 
 void TSettingForm::showEvent(QShowEvent* event) {
@@ -675,7 +709,8 @@ void TSettingForm::Bt_WinePrefixRefClick() {
 void TSettingForm::Bt_NativeCommandRefClick() {
     if (std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(
             this, {QStringLiteral("ネイティブのインタープリタ"), {}, kAnyFileFilter, {}})) {
-        Ed_NativeCommand->setText(*chosen);
+        // The command is split as a shell splits words: a path with spaces goes in quotes.
+        Ed_NativeCommand->setText(QString::fromStdString(shellwords::Quote(chosen->toStdString())));
     }
 }
 
