@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
-#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -25,6 +24,7 @@
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
 #include "app/WindowPlacement.h"
+#include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/CatalogueTreeView.h"
@@ -132,9 +132,8 @@ void TMainForm::BuildControls() {
     QWidget::setTabOrder(&FilterBox->Edit(), ProjectList);
 
     if (services_.projectFiles) {
-        projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
-                                                   services_.pathWork);
+        projectStatus_ = std::make_unique<ProjectStatusTracker>(
+            services_.projectFiles, services_.wine.get(), services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -186,9 +185,8 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
-                                                     *ProjectList, *FilterBox, *services_.dialogs,
-                                                     this);
+    historyView_ = std::make_unique<PlayHistoryView>(
+        *history_, services_.processes.get(), *ProjectList, *FilterBox, *services_.dialogs, this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });
@@ -364,7 +362,7 @@ void TMainForm::FormCreate() {
     }
     ApplyWineSettings();
     // What unpacks of archives that never ended left in the library folder, in the background.
-    archiveImport_->RemoveLeftovers(LibraryFolder());
+    archiveImport_->RemoveLeftovers(settings_.Archive.LibraryFolder);
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
@@ -714,7 +712,8 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
 }
 
@@ -726,12 +725,9 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(archives, settings_.Archive.LibraryFolder);
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-}
-
-QString TMainForm::LibraryFolder() const {
-    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {
