@@ -19,6 +19,8 @@ namespace velmora {
 
 enum class MenuCommand {
     Exit,
+    Undo,
+    Redo,
     OpenProjectFolder,
     GoToFolder,
     Cut,

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -24,6 +25,7 @@
 #include "app/WindowPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
 #include "catalogue/ui/FolderEditing.h"
@@ -65,6 +67,9 @@ TMainForm::TMainForm(Services& services, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The history goes while what it tells of its changes still exists.
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The views go first, while the catalogue and the objects that serve them still exist:
     // an in-place editor still open commits while its view is destroyed.
     folderEditing_.reset();
@@ -183,11 +188,11 @@ void TMainForm::BuildControls() {
             return wine->HostPathOf(dos).value_or(std::string());
         };
     }
-    searchCommands_ =
-        std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
-            ClearSelectedFolder(tree_);
-            ProjectRows().ClearRows();
-        });
+    undoStack_ = new QUndoStack(this);
+    history_ = new CatalogueHistory(*undoStack_, *TreeView, ProjectRows(), this);
+    folderEditing_->SetHistory(history_);
+    searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(),
+                                                       [this] { history_->EmptySelectedFolder(); });
     autosave_ = std::make_unique<CatalogueAutosave>(
         [this] {
             return !secondInstance_ && !closed_ &&
@@ -196,6 +201,7 @@ void TMainForm::BuildControls() {
         [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
     ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
+    ConnectHistory();
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
         ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
@@ -241,10 +247,38 @@ void TMainForm::ConnectAutosave() {
     }
 }
 
+void TMainForm::ConnectHistory() {
+    QAction* undo = menus_->Item(MenuCommand::Undo);
+    QAction* redo = menus_->Item(MenuCommand::Redo);
+    auto named = [](const QString& caption, const QString& step) {
+        return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
+    };
+    auto follow = [this, undo, redo, named] {
+        undo->setEnabled(undoStack_->canUndo());
+        undo->setText(named(QStringLiteral("元に戻す(&U)"), undoStack_->undoText()));
+        redo->setEnabled(undoStack_->canRedo());
+        redo->setText(named(QStringLiteral("やり直し(&R)"), undoStack_->redoText()));
+    };
+    connect(undoStack_, &QUndoStack::indexChanged, this, follow);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, follow);
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { autosave_->Changed(); });
+    follow();
+}
+
+void TMainForm::MainMenu_UndoClick() {
+    undoStack_->undo();
+}
+
+void TMainForm::MainMenu_RedoClick() {
+    undoStack_->redo();
+}
+
 void TMainForm::ConnectMenus() {
     using Handler = void (TMainForm::*)();
     const std::pair<MenuCommand, Handler> handlers[] = {
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
+        {MenuCommand::Undo, &TMainForm::MainMenu_UndoClick},
+        {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
@@ -313,6 +347,7 @@ void TMainForm::FormCreate() {
     if (services_.clipboard) {
         entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);
+        entryTransfer_->SetHistory(history_);
     }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
@@ -560,7 +595,7 @@ void TMainForm::ProjectListDblClick() {
 }
 
 void TMainForm::ProjectListColumnClick(int column) {
-    ProjectList->SortByColumn(column);
+    history_->Record(ProjectList->SortByColumn(column), QStringLiteral("並べ替え"));
 }
 
 int TMainForm::ColumnTag(int column) const {
@@ -673,12 +708,16 @@ SearchOptions TMainForm::SearchOptionsOfRecord() const {
 }
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
+    history_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
+    history_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
 }
 
 void TMainForm::MainMenu_RPG2000SearchClick() {
     SearchOptions options = SearchOptionsOfRecord();
+    history_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
+    history_->EndFolderBatch(QStringLiteral("検索"));
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 

@@ -18,10 +18,12 @@
 #include "settings/VelmoraParam.h"
 
 class QMenu;
+class QUndoStack;
 
 namespace velmora {
 
 class CatalogueAutosave;
+class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
@@ -131,6 +133,11 @@ public:
     FolderEditing& FolderEditor() { return *folderEditing_; }
     // The catalogue saved by itself a little after its changes.
     const CatalogueAutosave& Autosave() const { return *autosave_; }
+    // 元に戻す / やり直し: every change of the catalogue, one step each.
+    CatalogueHistory& History() { return *history_; }
+    QUndoStack& UndoStack() { return *undoStack_; }
+    void MainMenu_UndoClick();
+    void MainMenu_RedoClick();
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
@@ -153,6 +160,8 @@ private:
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
     void ConnectAutosave();
+    // The Edit menu's undo and redo items follow the history: enabled, and naming the step.
+    void ConnectHistory();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -192,6 +201,8 @@ private:
     std::unique_ptr<SearchCommands> searchCommands_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
+    QUndoStack* undoStack_ = nullptr;     // owned by the window
+    CatalogueHistory* history_ = nullptr; // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/ClipboardText.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "common/ui/QtText.h"
 #include "platform/ClipboardService.h"
@@ -75,7 +76,10 @@ void EntryTransfer::ListView_Cut() {
     if (!CopySelectedEntries(QStringLiteral("ListView_Copy()"))) {
         return;
     }
-    rows_.DeleteSelectedEntries(); // repaints the list
+    std::unique_ptr<CatalogueChange> removal = rows_.DeleteSelectedEntries(); // repaints
+    if (history_ != nullptr) {
+        history_->Record(std::move(removal), QStringLiteral("アイテムの切り取り"));
+    }
 }
 
 void EntryTransfer::ListView_Paste() {
@@ -107,6 +111,9 @@ void EntryTransfer::ListView_Paste() {
     }
     rows_.EntriesFilled(entries); // a filter shows those it holds
     rows_.Repaint();
+    if (history_ != nullptr) {
+        history_->Record(rows_.AddedEntries(entries), QStringLiteral("アイテムの貼り付け"));
+    }
 }
 
 void EntryTransfer::ListView_Delete() {
@@ -129,7 +136,10 @@ void EntryTransfer::ListView_Delete() {
                              MessageButtons::YesNo) != MessageResult::Yes) {
         return;
     }
-    rows_.DeleteSelectedEntries();
+    std::unique_ptr<CatalogueChange> removal = rows_.DeleteSelectedEntries();
+    if (history_ != nullptr) {
+        history_->Record(std::move(removal), QStringLiteral("アイテムの削除"));
+    }
 }
 
 } // namespace velmora

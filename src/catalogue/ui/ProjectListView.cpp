@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "catalogue/EntryChanges.h"
 #include "catalogue/ui/HotTrackDelegate.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
@@ -245,14 +246,15 @@ void ProjectListView::DispatchDblClick(int action) {
     }
 }
 
-void ProjectListView::SortByColumn(int column) {
+std::unique_ptr<CatalogueChange> ProjectListView::SortByColumn(int column) {
     if ((column != PathColumn && column != TitleColumn) || !rows_->CanMoveEntries()) {
-        return;
+        return nullptr;
     }
+    std::unique_ptr<CatalogueChange> sorted;
     Folder* folder = tree_.Selected();
     if (folder != nullptr && folder->Items() != nullptr) {
         int tag = columnTags_[column];
-        SortEntries(*folder->Items(), column, tag);
+        sorted = SortFolderEntries(*folder, column, tag);
         sortedFolder_ = folder;
         sortedColumn_ = column;
         sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -264,6 +266,7 @@ void ProjectListView::SortByColumn(int column) {
         rows_->Repaint();
     }
     columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
+    return sorted;
 }
 
 void ProjectListView::ShowSortIndicatorOfFolder() {
