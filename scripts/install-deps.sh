@@ -6,13 +6,18 @@ what=${1:-run}
 # Games and the editor are Windows programs started through Wine under a Japanese locale. The
 # runtime and the editor are 32-bit programs: they need the 32-bit Wine (wine32 of the i386
 # architecture) beside the 64-bit one.
+# The environment check's Windows probe is built with the 32-bit mingw-w64 compiler; the
+# games' Japanese faces are mapped to a gothic and a mincho font found through fontconfig.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-svg-dev libqt6svg6 libqt6network6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
-          libsqlite3-dev wine wine64 wine32:i386 locales libarchive-dev)
+          libsqlite3-dev wine wine64 wine32:i386 locales libarchive-dev
+          gcc-mingw-w64-i686 libfontconfig-dev fonts-ipafont-mincho)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils
-               p7zip-full libarchive-tools)
+               p7zip-full libarchive-tools libfuse3-dev fuse3
+               # the package checks (scripts/check-package.sh)
+               lintian desktop-file-utils appstream dpkg-dev strace)
 fi
 missing=()
 for p in "${packages[@]}"; do

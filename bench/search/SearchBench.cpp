@@ -146,19 +146,21 @@ int main(int argc, char** argv) {
         }
         fullDupTimes.push_back(RunSearch(rootText, full, true, added));
     }
-    const double find = SpreadOf(findTimes).median, search = SpreadOf(searchTimes).median;
-    const double serial = SpreadOf(serialTimes).median;
-    const double emptyDup = SpreadOf(emptyDupTimes).median, fullDup = SpreadOf(fullDupTimes).median;
-    std::printf("find -name RPG_RT.lmt : %8.1f ms (median of %d, one thread)\n", find * 1000,
-                rounds);
+    // Each ratio round by round, as the goal lines state them.
+    using velmora::bench::RatioSpread;
+    const velmora::bench::Spread searchRatio = RatioSpread(searchTimes, findTimes);
+    const velmora::bench::Spread serialRatio = RatioSpread(serialTimes, findTimes);
+    const velmora::bench::Spread duplicateRatio = RatioSpread(fullDupTimes, emptyDupTimes);
+    std::printf("find -name RPG_RT.lmt : %8.1f ms (median of %d, one thread)\n",
+                SpreadOf(findTimes).median * 1000, rounds);
     std::printf("search                : %8.1f ms   ratio search/find = %.2f (three helper "
                 "threads read ahead)\n",
-                search * 1000, search / find);
+                SpreadOf(searchTimes).median * 1000, searchRatio.median);
     std::printf("search, no read-ahead : %8.1f ms   ratio = %.2f (one thread, like with like)\n",
-                serial * 1000, serial / find);
-    std::printf("no-duplicates, empty  : %8.1f ms\n", emptyDup * 1000);
-    std::printf("no-duplicates, 50,000 : %8.1f ms   ratio = %.2f\n", fullDup * 1000,
-                fullDup / emptyDup);
+                SpreadOf(serialTimes).median * 1000, serialRatio.median);
+    std::printf("no-duplicates, empty  : %8.1f ms\n", SpreadOf(emptyDupTimes).median * 1000);
+    std::printf("no-duplicates, 50,000 : %8.1f ms   ratio = %.2f\n",
+                SpreadOf(fullDupTimes).median * 1000, duplicateRatio.median);
     if (generated && keep) {
         std::printf("tree kept in %s\n", root.c_str());
     } else if (generated) {
@@ -166,12 +168,11 @@ int main(int argc, char** argv) {
     }
     const std::string findLine = "find -name RPG_RT.lmt, one thread";
     velmora::bench::PrintGoalLines({
-        {"core search: walk without read-ahead, one thread (like with like)",
-         velmora::bench::RatioSpread(serialTimes, findTimes), findLine},
+        {"core search: walk without read-ahead, one thread (like with like)", serialRatio,
+         findLine},
         {"core search: walk with three helper threads reading ahead (as the program runs it)",
-         velmora::bench::RatioSpread(searchTimes, findTimes), findLine},
-        {"core search: no duplicates into a folder of 50,000 entries",
-         velmora::bench::RatioSpread(fullDupTimes, emptyDupTimes),
+         searchRatio, findLine},
+        {"core search: no duplicates into a folder of 50,000 entries", duplicateRatio,
          "no duplicates into an empty folder"},
     });
     return 0;

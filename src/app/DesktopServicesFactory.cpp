@@ -2,11 +2,14 @@
 
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
+#include "platform/LinuxDiskSpaceService.h"
+#include "platform/FontconfigCatalog.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
 #include "platform/LinuxProjectFileService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
+#include "platform/LinuxWineTools.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtDialogService.h"
 #include "platform/WineRegistryService.h"
@@ -49,8 +52,11 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.shell = std::make_unique<LinuxShellService>(services.wine, processes);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
     services.locales = std::make_unique<LinuxLocaleService>();
+    services.wineTools = std::make_shared<LinuxWineTools>();
+    services.fonts = std::make_shared<FontconfigCatalog>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }
 

@@ -51,7 +51,8 @@ const std::vector<MenuRow>& Rows() {
     static const std::vector<MenuRow> rows = {
         // command            menu       sep    name                          caption                             key
         //                                      popup twin                    popup caption where it differs      popup shows key, checkable
-        {C::Exit,              M::File,   false, "MainMenu_Exit",              "終了(&X)",                          kNone},
+        {C::ArchiveImport,     M::File,   false, "MainMenu_ArchiveImport",     "アーカイブから追加(&A)...",        kNone},
+        {C::Exit,              M::File,   true,  "MainMenu_Exit",              "終了(&X)",                          kNone},
         {C::Undo,              M::Edit,   false, "MainMenu_Undo",              "元に戻す(&U)",                     QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {C::Redo,              M::Edit,   false, "MainMenu_Redo",              "やり直し(&R)",                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         {C::OpenProjectFolder, M::Edit,   true,  "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
@@ -148,6 +149,7 @@ MainMenus::MainMenus(QMenuBar& bar, QWidget& projectList) {
     }
     edit_ = menus.at(MenuId::Edit);
     toolBar_ = menus.at(MenuId::ToolBar);
+    view_ = menus.at(MenuId::View);
     for (const MenuRow& row : Rows()) {
         QMenu& menu = *menus.at(row.menu);
         if (row.separatorBefore) {

@@ -18,6 +18,7 @@ class QWidget;
 namespace velmora {
 
 enum class MenuCommand {
+    ArchiveImport,
     Exit,
     Undo,
     Redo,
@@ -52,6 +53,7 @@ public:
     QAction* PopupItem(MenuCommand command) const;
     QMenu* EditMenu() const { return edit_; }
     QMenu* ToolBarMenu() const { return toolBar_; }
+    QMenu* ViewMenu() const { return view_; }
     QMenu* ListView_PopupMenu() const { return popup_; }
 
     // Both the item and its twin run the handler.
@@ -69,6 +71,7 @@ private:
     std::map<MenuCommand, QAction*> popupItems_;
     QMenu* edit_ = nullptr;
     QMenu* toolBar_ = nullptr;
+    QMenu* view_ = nullptr;
     QMenu* popup_ = nullptr;
 };
 

@@ -11,11 +11,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "about/ui/AboutSoftware.h"
+#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -38,6 +41,8 @@
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
+#include "history/ui/PlayHistory.h"
+#include "history/ui/PlayHistoryView.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -58,9 +63,12 @@ std::string HostPath(const QString& path) {
 
 } // namespace
 
-TMainForm::TMainForm(Services& services, QWidget* parent)
+TMainForm::TMainForm(Services& services, QWidget* parent) : TMainForm(services, {}, parent) {}
+
+TMainForm::TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent)
     : QMainWindow(parent), services_(services),
-      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)) {
+      dataFiles_(std::make_unique<DataFiles>(services.locations, *services.dialogs, this)),
+      givenPaths_(givenPaths) {
     BuildControls();
     ConnectMenus();
     FormCreate();
@@ -179,6 +187,12 @@ void TMainForm::BuildControls() {
                 settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
         },
         editorSettingsWriter_, this);
+    history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
+    historyView_ = std::make_unique<PlayHistoryView>(*history_, *ProjectList, *FilterBox,
+                                                     *services_.dialogs, this);
+    launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
+        historyView_->ApplyGameSettings(project, settings);
+    });
     // The progress dialog is made once and serves every search of the run.
     searchDlg_ = new TSearchDlg(*services_.dialogs, this);
     searchDlg_->setObjectName(QStringLiteral("SearchDlg"));
@@ -189,10 +203,11 @@ void TMainForm::BuildControls() {
         };
     }
     undoStack_ = new QUndoStack(this);
-    history_ = new CatalogueHistory(*undoStack_, *TreeView, ProjectRows(), this);
-    folderEditing_->SetHistory(history_);
+    steps_ = new CatalogueHistory(*undoStack_, *TreeView, ProjectRows(), this);
+    folderEditing_->SetHistory(steps_);
     searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(),
-                                                       [this] { history_->EmptySelectedFolder(); });
+                                                       [this] { steps_->EmptySelectedFolder(); });
+    archiveImport_ = std::make_unique<ArchiveImport>(services_, this);
     autosave_ = std::make_unique<CatalogueAutosave>(
         [this] {
             return !secondInstance_ && !closed_ &&
@@ -201,13 +216,14 @@ void TMainForm::BuildControls() {
         [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
     ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
-    ConnectHistory();
+    ConnectSteps();
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
         ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
                         menus_->Item(MenuCommand::AplBar), menus_->Item(MenuCommand::KemBar)},
         editorSettingsWriter_, this);
     menus_->ShowPictures(toolBars_->ImageList_NmlBar());
+    historyView_->AddViewMenuItems(*menus_->ViewMenu());
     ProjectList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ListView_PopupMenuPopup();
@@ -247,7 +263,7 @@ void TMainForm::ConnectAutosave() {
     }
 }
 
-void TMainForm::ConnectHistory() {
+void TMainForm::ConnectSteps() {
     QAction* undo = menus_->Item(MenuCommand::Undo);
     QAction* redo = menus_->Item(MenuCommand::Redo);
     auto named = [](const QString& caption, const QString& step) {
@@ -276,6 +292,7 @@ void TMainForm::MainMenu_RedoClick() {
 void TMainForm::ConnectMenus() {
     using Handler = void (TMainForm::*)();
     const std::pair<MenuCommand, Handler> handlers[] = {
+        {MenuCommand::ArchiveImport, &TMainForm::MainMenu_ArchiveImportClick},
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
         {MenuCommand::Undo, &TMainForm::MainMenu_UndoClick},
         {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
@@ -320,12 +337,17 @@ void TMainForm::FormCreate() {
     // 1-2: the single-instance guard. A second instance says so, asks the first for its
     // window and ends before it reads any file (the program entry does not start its loop).
     if (services_.instanceLock->HeldByAnotherInstance()) {
+        secondInstance_ = true;
+        autosave_->Stop();
+        // Paths given to this start are searched by the instance that runs, which comes to
+        // the front with them: that is the answer, without a message to click away.
+        if (!givenPaths_.isEmpty() && services_.instanceLock->AskHolderToComeToFront(givenPaths_)) {
+            return;
+        }
         services_.dialogs->ShowMessage(this, QStringLiteral("既に起動しています。"),
                                        QStringLiteral("Velmora"), MessageIcon::None,
                                        MessageButtons::Ok);
-        secondInstance_ = true;
-        autosave_->Stop();
-        services_.instanceLock->AskHolderToComeToFront();
+        services_.instanceLock->AskHolderToComeToFront({});
         return;
     }
     ownsInstanceLock_ = services_.instanceLock->Acquire();
@@ -336,9 +358,14 @@ void TMainForm::FormCreate() {
                            "二つ起動すると、終了時に一方の変更が失われます。"),
             QStringLiteral("Velmora"), MessageIcon::Warning, MessageButtons::Ok);
     }
-    services_.instanceLock->ListenForFrontRequests([this] { BringToFront(); });
+    services_.instanceLock->ListenForFrontRequests([this](const QStringList& paths) {
+        BringToFront();
+        OpenGivenPaths(paths);
+    });
     dataFiles_->RemoveStaleTemporaries(std::chrono::system_clock::now());
     dataFiles_->TellOfUnsafeLinks(true);
+    // Read on its own thread while the catalogue is read here.
+    history_->Open();
     dataFiles_->OfferPortableCopy();
     // 3: dropped folders.
     setAcceptDrops(true);
@@ -347,7 +374,7 @@ void TMainForm::FormCreate() {
     if (services_.clipboard) {
         entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);
-        entryTransfer_->SetHistory(history_);
+        entryTransfer_->SetHistory(steps_);
     }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
@@ -366,12 +393,15 @@ void TMainForm::FormCreate() {
         LoadLayout(ini);
     }
     ApplyWineSettings();
+    // What unpacks of archives that never ended left in the library folder, in the background.
+    archiveImport_->RemoveLeftovers(LibraryFolder());
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
     MainMenu_EditClick();
     // 12: the tool bars, where the layout placed them.
     BuildToolBars();
+    OpenGivenPaths(givenPaths_);
 }
 
 void TMainForm::ApplyWineSettings() {
@@ -419,6 +449,7 @@ void TMainForm::LoadLayout(const IniFile& ini) {
     if (layout.ExpandedFolders) {
         TreeView->SetExpandedFolderIndexes(*layout.ExpandedFolders);
     }
+    historyView_->Columns().ApplyLayout(layout.PlayColumns);
 }
 
 LayoutToSave TMainForm::SaveLayout() const {
@@ -434,6 +465,7 @@ LayoutToSave TMainForm::SaveLayout() const {
     layout.TreeIndex = index < 0 ? 0 : index;
     layout.TreeWidth = TreeWidth();
     layout.ExpandedFolders = TreeView->ExpandedFolderIndexes();
+    layout.PlayColumns = historyView_->Columns().Layout();
     return layout;
 }
 
@@ -595,7 +627,7 @@ void TMainForm::ProjectListDblClick() {
 }
 
 void TMainForm::ProjectListColumnClick(int column) {
-    history_->Record(ProjectList->SortByColumn(column), QStringLiteral("並べ替え"));
+    steps_->Record(ProjectList->SortByColumn(column), QStringLiteral("並べ替え"));
 }
 
 int TMainForm::ColumnTag(int column) const {
@@ -708,16 +740,65 @@ SearchOptions TMainForm::SearchOptionsOfRecord() const {
 }
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
-    history_->BeginFolderBatch();
-    searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
-    history_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
+    // Found projects go into the selected folder: with none, no archive is unpacked either.
+    if (!ProjectRows().HasFolder()) {
+        return;
+    }
+    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    steps_->BeginFolderBatch();
+    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
+}
+
+void TMainForm::MainMenu_ArchiveImportClick() {
+    if (!ProjectRows().HasFolder()) {
+        return;
+    }
+    const QStringList archives = archiveImport_->ChooseArchives();
+    if (archives.isEmpty()) {
+        return;
+    }
+    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    steps_->BeginFolderBatch();
+    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+    steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
+}
+
+QString TMainForm::LibraryFolder() const {
+    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
+}
+
+void TMainForm::OpenGivenPaths(const QStringList& paths) {
+    waitingPaths_ += paths;
+    TakeGivenPaths();
+}
+
+void TMainForm::TakeGivenPaths() {
+    if (waitingPaths_.isEmpty() || givenPathsQueued_) {
+        return;
+    }
+    // Taken from the event loop, never inside the caller (a start-up step, the instance
+    // lock's request), and not while a modal window has the user's attention.
+    givenPathsQueued_ = true;
+    const int wait = isVisible() && QApplication::activeModalWidget() == nullptr ? 0 : 200;
+    QTimer::singleShot(wait, this, [this] {
+        givenPathsQueued_ = false;
+        if (closed_) {
+            return;
+        }
+        if (!isVisible() || QApplication::activeModalWidget() != nullptr) {
+            TakeGivenPaths();
+            return;
+        }
+        WMDropFiles(std::exchange(waitingPaths_, {}));
+    });
 }
 
 void TMainForm::MainMenu_RPG2000SearchClick() {
     SearchOptions options = SearchOptionsOfRecord();
-    history_->BeginFolderBatch();
+    steps_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
-    history_->EndFolderBatch(QStringLiteral("検索"));
+    steps_->EndFolderBatch(QStringLiteral("検索"));
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 

@@ -22,6 +22,7 @@ class QUndoStack;
 
 namespace velmora {
 
+class ArchiveImport;
 class CatalogueAutosave;
 class CatalogueHistory;
 class CatalogueTreeView;
@@ -30,6 +31,8 @@ class EntryTransfer;
 class FolderEditing;
 class MainMenus;
 class MissingProjectSelection;
+class PlayHistory;
+class PlayHistoryView;
 class ProjectLauncher;
 class ProjectFilterBox;
 class ProjectListController;
@@ -45,6 +48,9 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(Services& services, QWidget* parent = nullptr);
+    // `givenPaths`: the paths on the program's command line (absolute). A second instance
+    // hands them to the instance that runs; this one opens them once its window is up.
+    TMainForm(Services& services, const QStringList& givenPaths, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // True when another instance was found at start-up: this one reads and writes no file,
@@ -116,8 +122,21 @@ public:
     void Bt_sorbeClick();
     ToolBars& Bars() { return *toolBars_; }
 
-    // Folders dropped on the window (local paths in the order the desktop gave them).
+    // Folders dropped on the window (local paths in the order the desktop gave them); an
+    // archive among them is unpacked into the library folder and its folder searched.
     void WMDropFiles(const QStringList& paths);
+    // アーカイブから追加(&A)...: archives chosen in a file dialog, unpacked into the library
+    // folder and searched as dropped folders.
+    void MainMenu_ArchiveImportClick();
+    ArchiveImport& Archives() { return *archiveImport_; }
+    // The library folder of the settings as a host path; empty when it names none.
+    QString LibraryFolder() const;
+    // The one entry for paths given from outside the window: the program's command line, and
+    // the command line of a second instance, handed over through the instance lock. Folders
+    // are searched as dropped folders are (WMDropFiles). The paths wait while the window is
+    // not shown yet or a modal window is open (a search, a dialog, a start-up message), and
+    // are taken, in the order they came, once it has closed.
+    void OpenGivenPaths(const QStringList& paths);
 
     FolderTree& Tree() { return tree_; }
     ProjectListController& ProjectRows();
@@ -134,11 +153,12 @@ public:
     // The catalogue saved by itself a little after its changes.
     const CatalogueAutosave& Autosave() const { return *autosave_; }
     // 元に戻す / やり直し: every change of the catalogue, one step each.
-    CatalogueHistory& History() { return *history_; }
+    CatalogueHistory& Steps() { return *steps_; }
     QUndoStack& UndoStack() { return *undoStack_; }
     void MainMenu_UndoClick();
     void MainMenu_RedoClick();
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
+    PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
     int ColumnTag(int column) const;
 
@@ -156,12 +176,13 @@ private:
     void ReleaseInstanceLock();
     // Asked by a second instance.
     void BringToFront();
+    void TakeGivenPaths();
     void BuildControls();
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
     void ConnectAutosave();
-    // The Edit menu's undo and redo items follow the history: enabled, and naming the step.
-    void ConnectHistory();
+    // The Edit menu's undo and redo items follow the steps: enabled, and naming the step.
+    void ConnectSteps();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -175,6 +196,9 @@ private:
     bool secondInstance_ = false;
     bool ownsInstanceLock_ = false; // MutexHandle
     bool closed_ = false;
+    QStringList givenPaths_;   // of this instance's command line
+    QStringList waitingPaths_; // given, not yet taken
+    bool givenPathsQueued_ = false;
     QString appPath_;
     QString itemDataFormat_;
     QString helpFile_;
@@ -196,13 +220,16 @@ private:
     stVelmoraParam settings_;
     IniEditorSettingsWriter editorSettingsWriter_;
     std::unique_ptr<ProjectLauncher> launcher_;
+    std::unique_ptr<PlayHistory> history_;
+    std::unique_ptr<PlayHistoryView> historyView_;
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
     QUndoStack* undoStack_ = nullptr;     // owned by the window
-    CatalogueHistory* history_ = nullptr; // owned by the window
+    CatalogueHistory* steps_ = nullptr; // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

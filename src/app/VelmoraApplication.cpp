@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "about/ProgramVersion.h"
 #include "platform/DialogService.h"
 #include <exception>
 
@@ -12,7 +13,7 @@ namespace velmora {
 VelmoraApplication::VelmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Velmora"));
     setOrganizationName(QStringLiteral("Velmora"));
-    setApplicationVersion(QStringLiteral("3.20"));
+    setApplicationVersion(QString::fromLatin1(ProgramVersion()));
     setDesktopFileName(QStringLiteral("velmora"));
     // The program speaks Japanese, so Qt's own texts (はい, いいえ, the file dialogs) do too.
     auto* translator = new QTranslator(this);

@@ -1,13 +1,24 @@
-// Program entry: the application, the services, the main window and the event loop.
+// Program entry: the command line, the application, the services, the main window and the
+// event loop.
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 
 #include "app/DesktopServicesFactory.h"
+#include "app/ProgramArguments.h"
 #include "app/TMainForm.h"
 #include "app/VelmoraApplication.h"
 #include "platform/OpenFileLimit.h"
 
 int main(int argc, char** argv) {
+    // The command line first: --help, --version and a command line that cannot be taken are
+    // answered before a display is opened or any file of the program's is touched.
+    const velmora::ProgramArguments arguments = velmora::ReadProgramArguments(argc, argv);
+    if (arguments.exitNow) {
+        std::fputs(arguments.output.toLocal8Bit().constData(), stdout);
+        std::fputs(arguments.errorOutput.toLocal8Bit().constData(), stderr);
+        return arguments.exitStatus;
+    }
     velmora::RaiseOpenFileLimit();
     velmora::VelmoraApplication app(argc, argv);
     try {
@@ -17,7 +28,9 @@ int main(int argc, char** argv) {
         app.SetErrorReporter([&services](const QString& text) {
             velmora::ShowApplicationError(*services.dialogs, nullptr, text);
         });
-        velmora::TMainForm form(services);
+        // The paths given reach the window's one entry for them (TMainForm::OpenGivenPaths),
+        // or, in a second instance, the instance that runs.
+        velmora::TMainForm form(services, arguments.paths);
         // A second instance has said so and asked the first for its window; it ends here,
         // before its event loop could hold it up.
         if (!form.IsSecondInstance()) {

@@ -32,6 +32,10 @@ std::unique_ptr<CatalogueChange> AppendEntries(Folder& folder,
 // Sorts a folder's entries by a column as the list's header click does (SortEntries). Null
 // when the order stays as it was.
 std::unique_ptr<CatalogueChange> SortFolderEntries(Folder& folder, int column, int tag);
+// A folder's entries were put in another order (a sort of its own): what takes it back, from
+// the order they had before. Null when the order is the same.
+std::unique_ptr<CatalogueChange> EntriesReorderedSince(const Folder& folder,
+                                                       const std::vector<TCustomItem*>& before);
 // Moves the entries at these positions (ascending) so that they stand, in their order, before
 // the entry that was at position `before` (Count: at the end). Null when nothing moves.
 std::unique_ptr<CatalogueChange> MoveEntriesWithin(Folder& folder,

@@ -3,15 +3,15 @@
 namespace velmora {
 
 // The values are stored: never renumber them.
-enum class GameRuntime : int { Default = 0, Wine = 1, Native = 2 };
-enum class GameStartSize : int { Default = 0, Window = 1, FullScreen = 2 };
+enum class GameRuntimeChoice : int { Default = 0, Wine = 1, Native = 2 };
+enum class GameStartSizeChoice : int { Default = 0, Window = 1, FullScreen = 2 };
 
 struct GameSettings {
-    GameRuntime runtime = GameRuntime::Default;
-    GameStartSize startSize = GameStartSize::Default;
+    GameRuntimeChoice runtime = GameRuntimeChoice::Default;
+    GameStartSizeChoice startSize = GameStartSizeChoice::Default;
 
     bool IsDefault() const {
-        return runtime == GameRuntime::Default && startSize == GameStartSize::Default;
+        return runtime == GameRuntimeChoice::Default && startSize == GameStartSizeChoice::Default;
     }
     bool operator==(const GameSettings&) const = default;
 };

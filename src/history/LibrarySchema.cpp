@@ -32,6 +32,7 @@ CREATE TABLE games (
     runtime INTEGER NOT NULL DEFAULT 0,
     start_size INTEGER NOT NULL DEFAULT 0
 ) WITHOUT ROWID;
+CREATE INDEX games_with_settings ON games (path) WHERE runtime != 0 OR start_size != 0;
 INSERT INTO games (path, plays, last_played, play_ms, edits, last_edited, edit_ms)
 SELECT path,
        SUM(kind < 2),

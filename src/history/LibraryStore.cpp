@@ -77,14 +77,16 @@ PlayRecord::State StateOf(std::int64_t value) {
     }
 }
 
-GameRuntime RuntimeOf(std::int64_t value) {
-    return value == 1 ? GameRuntime::Wine : value == 2 ? GameRuntime::Native : GameRuntime::Default;
+GameRuntimeChoice RuntimeOf(std::int64_t value) {
+    return value == 1   ? GameRuntimeChoice::Wine
+           : value == 2 ? GameRuntimeChoice::Native
+                        : GameRuntimeChoice::Default;
 }
 
-GameStartSize StartSizeOf(std::int64_t value) {
-    return value == 1   ? GameStartSize::Window
-           : value == 2 ? GameStartSize::FullScreen
-                        : GameStartSize::Default;
+GameStartSizeChoice StartSizeOf(std::int64_t value) {
+    return value == 1   ? GameStartSizeChoice::Window
+           : value == 2 ? GameStartSizeChoice::FullScreen
+                        : GameStartSizeChoice::Default;
 }
 
 constexpr std::string_view kGameColumns =

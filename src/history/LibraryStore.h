@@ -81,6 +81,7 @@ public:
 
     // The SQLite result code of the last failure, to tell a damaged file from a full disk.
     int LastCode() const { return db_.LastCode(); }
+    std::string LastError() const { return db_.LastError(); }
 
 private:
     enum class Found { Ours, New, Foreign, Newer };

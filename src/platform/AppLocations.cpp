@@ -36,6 +36,25 @@ QString BaseFolder(const char* variable, const char* homeDefault) {
     return WithSlash(QDir::cleanPath(base + QStringLiteral("/velmora")));
 }
 
+// A file the program brings along (the help file, the Windows probe): beside the program
+// first (a portable copy, the build tree); then the data folder of an install, found from the
+// program's own place so that an install moved to another prefix still finds it; then the data
+// folder the build was configured for. The first place when it is in none of them.
+QString DataFile(const QString& programFolder, const QString& installedDataFolder,
+                 const QString& name) {
+    const QStringList candidates = {
+        programFolder + name,
+        QDir::cleanPath(programFolder + QStringLiteral("../share/velmora/") + name),
+        installedDataFolder.isEmpty() ? QString() : WithSlash(installedDataFolder) + name,
+    };
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return candidates.first();
+}
+
 } // namespace
 
 AppLocations DetectAppLocations(const QString& programFolder, const QString& installedDataFolder) {
@@ -55,21 +74,15 @@ AppLocations DetectAppLocations(const QString& programFolder, const QString& ins
         locations.dataFolder = locations.configFolder;
         QDir().mkpath(locations.dataFolder);
     }
-    // Beside the program first (a portable copy, the build tree); then the data folder of an
-    // install, found from the program's own place so that an install moved to another prefix
-    // still finds it; then the data folder the build was configured for.
-    const QString name = QStringLiteral("Velmora.hlp");
-    const QStringList candidates = {
-        locations.programFolder + name,
-        QDir::cleanPath(locations.programFolder + QStringLiteral("../share/velmora/") + name),
-        installedDataFolder.isEmpty() ? QString() : WithSlash(installedDataFolder) + name,
-    };
-    locations.helpFile = candidates.first();
-    for (const QString& candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
-            locations.helpFile = candidate;
-            break;
-        }
+    locations.libraryFolder = locations.portable
+                                  ? locations.dataFolder
+                                  : BaseFolder("XDG_DATA_HOME", "/.local/share");
+    locations.helpFile =
+        DataFile(locations.programFolder, installedDataFolder, QStringLiteral("Velmora.hlp"));
+    locations.winProbe =
+        DataFile(locations.programFolder, installedDataFolder, AppLocations::WinProbeName());
+    if (!QFileInfo::exists(locations.winProbe)) {
+        locations.winProbe.clear();
     }
     return locations;
 }

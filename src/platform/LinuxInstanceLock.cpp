@@ -1,11 +1,17 @@
 #include "platform/LinuxInstanceLock.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +21,9 @@ namespace {
 
 constexpr int kConnectMilliseconds = 2000;
 const char kFrontRequest[] = "front\n";
+// A request longer than this, or one whose sender has not closed it by then, is dropped.
+constexpr qint64 kMaxRequestBytes = 1 << 20;
+constexpr int kRequestMilliseconds = 5000;
 
 std::string AbsoluteVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -41,6 +50,29 @@ int OpenPrivateFolder(const std::string& path, bool justMade) {
         return -1;
     }
     return fd;
+}
+
+// Whether the process at the other end of a local socket runs as this user.
+bool PeerIsThisUser(qintptr descriptor) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+// The paths of a request, or nullopt when it is none.
+std::optional<QStringList> ParseRequest(const QByteArray& request) {
+    if (!request.startsWith(kFrontRequest)) {
+        return std::nullopt;
+    }
+    QStringList paths;
+    const QByteArray rest = request.mid(static_cast<qsizetype>(std::strlen(kFrontRequest)));
+    for (const QByteArray& path : rest.split('\0')) {
+        if (!path.isEmpty()) {
+            paths << QFile::decodeName(path);
+        }
+    }
+    return paths;
 }
 
 } // namespace
@@ -151,7 +183,8 @@ void LinuxInstanceLock::Release() {
     held_ = false;
 }
 
-void LinuxInstanceLock::ListenForFrontRequests(std::function<void()> bringToFront) {
+void LinuxInstanceLock::ListenForFrontRequests(
+    std::function<void(const QStringList& paths)> bringToFront) {
     if (!held_) {
         return;
     }
@@ -167,33 +200,68 @@ void LinuxInstanceLock::ListenForFrontRequests(std::function<void()> bringToFron
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().contains(kFrontRequest) && bringToFront_) {
-                    bringToFront_();
+            if (!PeerIsThisUser(client->socketDescriptor())) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            // A request that grows too long or is not ended in time is dropped whole.
+            struct Request {
+                QByteArray bytes;
+                bool dropped = false;
+            };
+            auto request = std::make_shared<Request>();
+            auto drop = [client, request] {
+                request->dropped = true;
+                client->abort();
+            };
+            connect(client, &QLocalSocket::readyRead, client, [client, request, drop] {
+                request->bytes.append(client->readAll());
+                if (request->bytes.size() > kMaxRequestBytes) {
+                    drop();
                 }
-                client->disconnectFromServer();
             });
+            connect(client, &QLocalSocket::disconnected, this, [this, client, request] {
+                client->deleteLater();
+                if (request->dropped) {
+                    return;
+                }
+                request->bytes.append(client->readAll());
+                if (std::optional<QStringList> paths = ParseRequest(request->bytes);
+                    paths && bringToFront_) {
+                    bringToFront_(*paths);
+                }
+            });
+            QTimer::singleShot(kRequestMilliseconds, client, drop);
         }
     });
 }
 
-bool LinuxInstanceLock::AskHolderToComeToFront() {
+bool LinuxInstanceLock::AskHolderToComeToFront(const QStringList& paths) {
     if (folder_.empty()) {
         return false;
+    }
+    QByteArray request(kFrontRequest);
+    for (const QString& path : paths) {
+        request += QFile::encodeName(path);
+        request += '\0';
     }
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(SocketPath()));
     if (!socket.waitForConnected(kConnectMilliseconds)) {
         return false;
     }
-    socket.write(kFrontRequest);
-    bool sent = socket.waitForBytesWritten(kConnectMilliseconds) || socket.bytesToWrite() == 0;
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kConnectMilliseconds)) {
+            return false;
+        }
+    }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(kConnectMilliseconds);
     }
-    return sent;
+    return true;
 }
 
 } // namespace velmora

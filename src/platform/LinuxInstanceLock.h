@@ -8,7 +8,11 @@
 // ~/.cache/velmora). A folder is taken only when it is a real folder (no link), owned by this
 // user and open to nobody else, so that no other local user can have made it first, hold the
 // lock there or plant a link; the lock file itself is opened without following a link. The
-// folder and the lock file are checked through what was opened, not by name.
+// folder and the lock file are checked through what was opened, not by name, and a request on
+// the socket is taken only from a process of the same user.
+//
+// A request is "front\n" followed by each path and a NUL byte, ended by the sender closing the
+// connection; a holder that only knows "front\n" still comes to the front.
 #include <QObject>
 #include <memory>
 #include <string>
@@ -27,8 +31,9 @@ public:
     bool HeldByAnotherInstance() override;
     bool Acquire() override;
     void Release() override;
-    void ListenForFrontRequests(std::function<void()> bringToFront) override;
-    bool AskHolderToComeToFront() override;
+    void
+    ListenForFrontRequests(std::function<void(const QStringList& paths)> bringToFront) override;
+    bool AskHolderToComeToFront(const QStringList& paths) override;
 
     // The private folder chosen, and the lock file and socket in it; empty when no folder
     // could be used.
@@ -45,7 +50,7 @@ private:
     int fd_ = -1;
     bool held_ = false;
     std::unique_ptr<QLocalServer> server_;
-    std::function<void()> bringToFront_;
+    std::function<void(const QStringList& paths)> bringToFront_;
 };
 
 } // namespace velmora

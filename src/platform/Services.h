@@ -6,6 +6,8 @@
 #include "platform/AppLocations.h"
 #include "platform/ClipboardService.h"
 #include "platform/DialogService.h"
+#include "platform/DiskSpaceService.h"
+#include "platform/FontCatalog.h"
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
@@ -17,6 +19,7 @@
 #include "platform/SoundService.h"
 #include "platform/TerminationRequests.h"
 #include "platform/WineEnvironment.h"
+#include "platform/WineTools.h"
 
 namespace velmora {
 
@@ -37,9 +40,16 @@ struct Services {
     std::shared_ptr<ProjectFileService> projectFiles;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
+    // Wine's own tools and the desktop's fonts, for preparing a prefix and the environment
+    // check; shared with the worker threads that run them. None: neither is offered.
+    std::shared_ptr<WineTools> wineTools;
+    std::shared_ptr<FontCatalog> fonts;
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;
+    // Shared with the threads that unpack archives. None: the free room is not checked
+    // before unpacking (a full disk still stops the unpack cleanly).
+    std::shared_ptr<DiskSpaceService> diskSpace;
 };
 
 } // namespace velmora

@@ -11,6 +11,18 @@ namespace {
 // What ReadString gives for a missing key: a stored value never holds a NUL.
 const std::string kMissing(1, '\0');
 
+struct PlayColumnKeys {
+    PlayColumnLayout PlayColumnsLayout::*column;
+    const char* shown;
+    const char* width;
+};
+
+const PlayColumnKeys kPlayColumnKeys[] = {
+    {&PlayColumnsLayout::LastPlayed, "LastPlayed", "LastPlayedWidth"},
+    {&PlayColumnsLayout::PlayTime, "PlayTime", "PlayTimeWidth"},
+    {&PlayColumnsLayout::Plays, "Plays", "PlaysWidth"},
+};
+
 } // namespace
 
 std::string FolderIndexesText(const std::vector<int32_t>& indexes) {
@@ -92,6 +104,15 @@ WindowLayout ReadLayout(const IniFile& ini, int32_t presentTreeWidth) {
     if (expanded != kMissing) {
         layout.ExpandedFolders = FolderIndexesOfText(expanded);
     }
+    for (const PlayColumnKeys& keys : kPlayColumnKeys) {
+        PlayColumnLayout& column = layout.PlayColumns.*keys.column;
+        column.Shown = ini.ReadBool(kPlayColumns, keys.shown, column.Shown);
+        const int32_t width = ini.ReadInteger(kPlayColumns, keys.width, column.Width);
+        // A width no column can be shown at keeps the default.
+        if (width > 0 && width <= 10000) {
+            column.Width = width;
+        }
+    }
     return layout;
 }
 
@@ -121,6 +142,11 @@ void WriteLayout(IniFile& ini, const LayoutToSave& layout, bool positionSwitch,
     ini.WriteInteger(kTreeView, "Width", layout.TreeWidth);
     ini.WriteBool(kVelmora, "Maximized", positionSwitch && layout.Maximized);
     ini.WriteString(kVelmora, "Expanded", FolderIndexesText(layout.ExpandedFolders));
+    for (const PlayColumnKeys& keys : kPlayColumnKeys) {
+        const PlayColumnLayout& column = layout.PlayColumns.*keys.column;
+        ini.WriteBool(kPlayColumns, keys.shown, column.Shown);
+        ini.WriteInteger(kPlayColumns, keys.width, column.Width);
+    }
 }
 
 } // namespace velmora

@@ -55,6 +55,23 @@ struct TreeLayout {
     bool operator==(const TreeLayout&) const = default;
 };
 
+// The project list's columns of play figures, of the program's own section "PlayColumns":
+// each shown or not (off until chosen) and its width.
+struct PlayColumnLayout {
+    bool Shown = false;
+    int32_t Width = 0;
+
+    bool operator==(const PlayColumnLayout&) const = default;
+};
+
+struct PlayColumnsLayout {
+    PlayColumnLayout LastPlayed{false, 130}; // "最終プレイ": "LastPlayed", "LastPlayedWidth"
+    PlayColumnLayout PlayTime{false, 70};    // "プレイ時間": "PlayTime", "PlayTimeWidth"
+    PlayColumnLayout Plays{false, 50};       // "回数": "Plays", "PlaysWidth"
+
+    bool operator==(const PlayColumnsLayout&) const = default;
+};
+
 struct WindowLayout {
     std::optional<WindowRect> Position;
     std::optional<ListColumnWidths> Columns;
@@ -66,6 +83,8 @@ struct WindowLayout {
     // the tree-order positions of the expanded folders, present only when the key is.
     bool Maximized = false;
     std::optional<std::vector<int32_t>> ExpandedFolders;
+    // The defaults where the section or a key is missing.
+    PlayColumnsLayout PlayColumns;
 
     bool operator==(const WindowLayout&) const = default;
 };
@@ -82,6 +101,7 @@ struct LayoutToSave {
     // Window is then the place the window is restored to.
     bool Maximized = false;
     std::vector<int32_t> ExpandedFolders; // tree-order positions
+    PlayColumnsLayout PlayColumns;
 
     bool operator==(const LayoutToSave&) const = default;
 };

@@ -45,8 +45,10 @@ TEST_F(VersionFormTest, ShowsTheProgramsNameVersionNoticeAndAddress) {
     EXPECT_EQ(box.Image1->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
     EXPECT_EQ(box.Label1->text(), QStringLiteral("Velmora"));
     EXPECT_TRUE(box.Label1->font().bold());
-    EXPECT_EQ(box.Lab_ver->text(), QStringLiteral("Ver 3.20"));
-    EXPECT_FALSE(box.Label3->text().isEmpty());
+    // The build's one version: the project's, with the commit when built from git.
+    EXPECT_EQ(box.Lab_ver->text(), QStringLiteral("Ver " VELMORA_EXPECTED_VERSION));
+    EXPECT_TRUE(box.Lab_ver->text().startsWith(QStringLiteral("Ver 3.20")));
+    EXPECT_TRUE(box.Label3->text().contains(QStringLiteral("MIT License")));
     EXPECT_EQ(box.Label4->text(), QStringLiteral("Information:"));
     EXPECT_EQ(box.Lab_Url->text(), QString::fromLatin1(TVersionForm::kShownAddress));
     EXPECT_TRUE(box.Lab_Url->font().underline());

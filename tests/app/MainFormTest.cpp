@@ -109,7 +109,7 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
               QStringLiteral("ファイル(&F)|編集(&E)|検索(&R)|表示(&V)|起動(&S)|ヘルプ(&H)"));
     const QList<QAction*> top = form.menuBar()->actions();
     const QStringList expected = {
-        QStringLiteral("終了(&X)"),
+        QStringLiteral("アーカイブから追加(&A)...|-|終了(&X)"),
         QStringLiteral("元に戻す(&U) [Ctrl+Z]|やり直し(&R) [Ctrl+Shift+Z]|-|"
                        "プロジェクトのフォルダを開く(&S) [F9]|フォルダへ移動|-|"
                        "アイテムを切り取り(&T) [Ctrl+X]|"
@@ -117,7 +117,8 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
                        "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|"
                        "見つからないプロジェクトを選択|-|環境設定(&S)..."),
         QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
-        QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)..."),
+        QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)...|-|最終プレイ(&L)|プレイ時間(&P)|"
+                       "回数(&N)"),
         QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)"),
         QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),
     };

@@ -2,8 +2,10 @@
 // take, where it saves when it cannot save where it should, and how it ends when the desktop
 // ends it. The real window on fake services, with real files in a temporary folder.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -434,6 +436,27 @@ TEST_F(StartupFiles, OwnLinksAreFollowedOnlyInAFolderClosedToOthers) {
     EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
 }
 
+// A catalogue written before fields were held to their limits is the user's: it loads, and the
+// close writes it back byte for byte.
+TEST_F(StartupFiles, OverLongFieldsAreLoadedAndSavedWhole) {
+    FolderTree tree;
+    Folder* games = AddFolder(tree, nullptr, "Games");
+    TCustomItem* entry = games->Items()->AddItem();
+    entry->SetField(0, "/" + std::string(5000, 'p') + "/");
+    entry->SetField(1, std::string(2000, 't'));
+    const std::string bytes = CatalogueToBytes(tree).value();
+    velmora::testing::WritePlainFile(Catalogue(), bytes);
+    {
+        TMainForm form(fakes->services);
+        EXPECT_TRUE(Texts().empty());
+        ASSERT_EQ(form.Tree().First()->Items()->Count, 1);
+        EXPECT_EQ(form.Tree().First()->Items()->GetItem(0)->GetField(1), std::string(2000, 't'));
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(Bytes(Catalogue()), bytes);
+}
+
 TEST_F(StartupFiles, PortableCatalogueInAReadOnlyFolderIsOfferedToTheConfigFolder) {
     TempFolder program("velmora-program");
     program.File("data.uxu", kGamesCatalogue);
@@ -530,6 +553,48 @@ TEST_F(StartupFiles, SecondInstanceBringsThisWindowToTheFront) {
     fakes->instanceLock->RequestFront();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
+}
+
+TEST_F(StartupFiles, SecondInstanceHandsItsPathsToTheFirstAndSaysNothingUnlessUnanswered) {
+    const QStringList paths = {QStringLiteral("/g/a"), QStringLiteral("/g/b")};
+    for (bool answered : {true, false}) {
+        TempFolder data("velmora-files");
+        FakeServices services(Q(data.Root()));
+        services.instanceLock->heldElsewhere = true;
+        services.instanceLock->holderAnswers = answered;
+        TMainForm form(services.services, paths);
+        EXPECT_TRUE(form.IsSecondInstance());
+        EXPECT_EQ(services.instanceLock->pathsSent, paths) << answered;
+        if (answered) {
+            EXPECT_TRUE(services.dialogs->messages.empty());
+            EXPECT_EQ(services.instanceLock->frontRequestsSent, 1);
+        } else {
+            ASSERT_EQ(services.dialogs->messages.size(), 1u);
+            EXPECT_EQ(services.dialogs->messages[0].text, QStringLiteral("既に起動しています。"));
+        }
+        EXPECT_FALSE(fs::exists(data.Path("data.uxu")));
+    }
+}
+
+TEST_F(StartupFiles, GivenPathsAreSearchedOnceTheWindowIsUpAndNoModalWindowIsOpen) {
+    folder.Project("games/Hero", "[RPG_RT]\r\nGameTitle=Hero\r\n");
+    folder.Project("more/Moon", "[RPG_RT]\r\nGameTitle=Moon\r\n");
+    TMainForm form(fakes->services, {Q(folder.Path("games"))});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.ProjectRows().RowCount(), 0); // not before the window is shown
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 1; }, 5000));
+
+    // A second instance's folders while a dialog is open wait until it has closed.
+    QDialog dialog(&form);
+    dialog.setModal(true);
+    dialog.show();
+    fakes->instanceLock->RequestFront({Q(folder.Path("more"))});
+    QTest::qWait(500);
+    EXPECT_EQ(form.ProjectRows().RowCount(), 1);
+    dialog.close();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ProjectRows().RowCount() == 2; }, 5000));
+    EXPECT_TRUE(fakes->dialogs->messages.empty());
 }
 
 TEST_F(StartupFiles, InstanceLockThatCannotBeTakenIsToldOfAtStart) {

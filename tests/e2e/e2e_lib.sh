@@ -17,6 +17,8 @@ e2e_cleanup() {
         [ -n "$p" ] && kill "$p" 2>/dev/null || true
     done
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # A hung mount inside the folder would hang its removal too.
+    if declare -F blocking_fs_unmount_all >/dev/null; then blocking_fs_unmount_all; fi
     rm -rf "$E2E_ROOT"
 }
 

@@ -2,6 +2,7 @@
 // A Services object made of fakes, with the data folder in a temporary folder of the test's.
 // The typed pointers reach the fakes for scripting and for looking at what was recorded.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,17 +25,19 @@ public:
         ++releaseCount;
         held = false;
     }
-    void ListenForFrontRequests(std::function<void()> bringToFront) override {
+    void
+    ListenForFrontRequests(std::function<void(const QStringList& paths)> bringToFront) override {
         frontRequestHandler = std::move(bringToFront);
     }
-    bool AskHolderToComeToFront() override {
+    bool AskHolderToComeToFront(const QStringList& paths) override {
         ++frontRequestsSent;
-        return true;
+        pathsSent += paths;
+        return holderAnswers;
     }
-    // Another instance asks this one for its window.
-    void RequestFront() {
+    // Another instance asks this one for its window, handing it `paths`.
+    void RequestFront(const QStringList& paths = {}) {
         if (frontRequestHandler) {
-            frontRequestHandler();
+            frontRequestHandler(paths);
         }
     }
     bool heldElsewhere = false;
@@ -43,7 +46,9 @@ public:
     int acquireCount = 0;
     int releaseCount = 0;
     int frontRequestsSent = 0;
-    std::function<void()> frontRequestHandler;
+    bool holderAnswers = true;
+    QStringList pathsSent;
+    std::function<void(const QStringList& paths)> frontRequestHandler;
 };
 
 // Termination requests sent by the test (SIGTERM, SIGHUP).
@@ -94,6 +99,7 @@ struct FakeServices {
     FakeIconService* icons;
     FakeTerminationRequests* termination;
     FakeProcessWatcher* processes; // the shell's starts of projects begin runs here
+    std::shared_ptr<FakeDiskSpaceService> diskSpace;
 };
 
 } // namespace velmora

@@ -135,16 +135,20 @@ TEST(LibraryStore, GameSettingsAreKeptBesideTheFiguresAndOnlyTheirOwnAreListed) 
         LibraryStore store;
         ASSERT_EQ(store.Open(path).status, Status::Opened);
         ASSERT_TRUE(store.RecordStart({kHero, PlayKind::Play, PlayRuntime::Wine, 1}));
-        ASSERT_TRUE(store.SetSettings(kTable, {GameRuntime::Native, GameStartSize::Window}));
-        ASSERT_TRUE(store.SetSettings(kHero, {GameRuntime::Wine, GameStartSize::FullScreen}));
-        ASSERT_TRUE(store.SetSettings(kHero, {GameRuntime::Default, GameStartSize::Default}));
+        ASSERT_TRUE(
+            store.SetSettings(kTable, {GameRuntimeChoice::Native, GameStartSizeChoice::Window}));
+        ASSERT_TRUE(
+            store.SetSettings(kHero, {GameRuntimeChoice::Wine, GameStartSizeChoice::FullScreen}));
+        ASSERT_TRUE(
+            store.SetSettings(kHero, {GameRuntimeChoice::Default, GameStartSizeChoice::Default}));
     }
     LibraryStore store;
     ASSERT_EQ(store.Open(path).status, Status::Opened);
     std::vector<GameRecord> own = store.GamesWithSettings();
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].path, kTable);
-    EXPECT_EQ(own[0].settings, (GameSettings{GameRuntime::Native, GameStartSize::Window}));
+    EXPECT_EQ(own[0].settings,
+              (GameSettings{GameRuntimeChoice::Native, GameStartSizeChoice::Window}));
     EXPECT_EQ(own[0].figures, PlayFigures{});
     // Settings set back to the defaults keep the game's figures.
     EXPECT_EQ(FiguresOf(store, kHero).plays, 1);

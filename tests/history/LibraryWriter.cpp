@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         }
         std::printf("S %lld\n", static_cast<long long>(*id));
         if (round % 7 == 3) {
-            store.SetSettings(path, {velmora::GameRuntime::Native, velmora::GameStartSize::Window});
+            store.SetSettings(
+                path, {velmora::GameRuntimeChoice::Native, velmora::GameStartSizeChoice::Window});
         }
         if (!store.RecordEnd(*id, {1000 * round + 300, 0, 0})) {
             return 1;

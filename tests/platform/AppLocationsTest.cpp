@@ -136,3 +136,23 @@ TEST(AppLocations, ReadOnlyPortableFolderLeavesTheFilesInTheConfigFolderAndSaysS
     EXPECT_FALSE(marked.portable);
     EXPECT_FALSE(marked.portableFolderReadOnly);
 }
+
+TEST(AppLocations, ThePlayHistoryLivesInTheDataHomeOrBesideAPortableCopysCatalogue) {
+    TempFolder root("velmora-locations");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.Path("config"));
+    environment.Set("HOME", root.Path("home"));
+    environment.Set("XDG_DATA_HOME", root.Path("data"));
+    root.Folder("installed");
+    AppLocations installed = DetectAppLocations(Q(root.Path("installed")), QString());
+    EXPECT_EQ(installed.LibraryFile(), Q(root.Path("data/velmora/library.db")));
+    // Made by the history itself, for the user alone, when it first writes.
+    EXPECT_FALSE(std::filesystem::exists(root.Path("data")));
+    environment.Set("XDG_DATA_HOME", std::string("relative/data"));
+    EXPECT_EQ(DetectAppLocations(Q(root.Path("installed")), QString()).LibraryFile(),
+              Q(root.Path("home/.local/share/velmora/library.db")));
+    root.File("portable/portable.txt");
+    AppLocations portable = DetectAppLocations(Q(root.Path("portable")), QString());
+    EXPECT_EQ(portable.LibraryFile(), portable.dataFolder + QStringLiteral("library.db"));
+    EXPECT_EQ(portable.dataFolder, Q(root.Path("portable/")));
+}

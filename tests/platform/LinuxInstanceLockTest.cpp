@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/OrdinaryUser.h"
 #include "support/ScopedEnvironment.h"
@@ -58,14 +59,24 @@ TEST(LinuxInstanceLock, OneHolderAndASecondInstanceCallsItToTheFront) {
     EXPECT_EQ(first.FolderPath(), temp.Path("runtime"));
     EXPECT_FALSE(first.HeldByAnotherInstance());
     ASSERT_TRUE(first.Acquire());
-    int calls = 0;
-    first.ListenForFrontRequests([&calls] { ++calls; });
+    std::vector<QStringList> calls;
+    first.ListenForFrontRequests([&calls](const QStringList& paths) { calls.push_back(paths); });
 
     LinuxInstanceLock second(kName);
     EXPECT_TRUE(second.HeldByAnotherInstance());
     EXPECT_FALSE(second.Acquire());
-    EXPECT_TRUE(second.AskHolderToComeToFront());
-    EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 5000));
+    EXPECT_TRUE(second.AskHolderToComeToFront({}));
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls.size() == 1; }, 5000));
+    EXPECT_TRUE(calls[0].isEmpty());
+    // Paths travel whole, in their order: spaces, a newline and Japanese in a name, and
+    // enough of them to take more than one read.
+    QStringList paths = {QStringLiteral("/tmp/a folder/ゲーム"), QStringLiteral("/tmp/two\nlines")};
+    for (int i = 0; i < 2000; ++i) {
+        paths << QStringLiteral("/home/user/games/project %1/").arg(i);
+    }
+    EXPECT_TRUE(second.AskHolderToComeToFront(paths));
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls.size() == 2; }, 5000));
+    EXPECT_EQ(calls[1], paths);
 
     // Once the first has gone, the next start holds the lock, and nobody answers a call.
     first.Release();
@@ -73,7 +84,7 @@ TEST(LinuxInstanceLock, OneHolderAndASecondInstanceCallsItToTheFront) {
     LinuxInstanceLock third(kName);
     EXPECT_FALSE(third.HeldByAnotherInstance());
     EXPECT_TRUE(third.Acquire());
-    EXPECT_FALSE(LinuxInstanceLock(kName).AskHolderToComeToFront());
+    EXPECT_FALSE(LinuxInstanceLock(kName).AskHolderToComeToFront({}));
 }
 
 TEST(LinuxInstanceLock, WithoutARuntimeFolderAPrivateFolderOfTheUsersOwnIsMade) {

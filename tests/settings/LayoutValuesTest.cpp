@@ -151,3 +151,23 @@ TEST(LayoutValues, FolderIndexesTextSkipsWhatIsNoPosition) {
     EXPECT_EQ(FolderIndexesText({}), "");
     EXPECT_EQ(FolderIndexesText({0, 12, 3}), "0,12,3");
 }
+
+TEST(LayoutValues, PlayColumnsAreOffUntilChosenAndKeepOnlyWidthsAColumnCanHave) {
+    EXPECT_EQ(Read("").PlayColumns, PlayColumnsLayout{});
+    EXPECT_FALSE(Read("").PlayColumns.LastPlayed.Shown);
+    const PlayColumnsLayout read = Read("[PlayColumns]\r\nLastPlayed=1\r\nLastPlayedWidth=0\r\n"
+                                        "PlayTime=0\r\nPlayTimeWidth=88\r\nPlays=1\r\n"
+                                        "PlaysWidth=-5\r\n")
+                                       .PlayColumns;
+    EXPECT_EQ(read.LastPlayed, (PlayColumnLayout{true, PlayColumnsLayout{}.LastPlayed.Width}));
+    EXPECT_EQ(read.PlayTime, (PlayColumnLayout{false, 88}));
+    EXPECT_EQ(read.Plays, (PlayColumnLayout{true, PlayColumnsLayout{}.Plays.Width}));
+
+    LayoutToSave layout = SomeLayout();
+    layout.PlayColumns.PlayTime = {true, 77};
+    IniFile ini = IniFile::FromContent("Velmora.ini", "");
+    WriteLayout(ini, layout, true, true);
+    EXPECT_EQ(ReadLayout(ini, 0).PlayColumns, layout.PlayColumns);
+    // The list's own widths keep their keys and meaning.
+    EXPECT_EQ(ReadLayout(ini, 0).Columns, (ListColumnWidths{400, 120}));
+}

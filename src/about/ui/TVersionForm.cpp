@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "about/ProgramVersion.h"
 #include "common/ui/FixedSizeDialog.h"
 #include "common/ui/JapaneseFont.h"
 #include "platform/Services.h"
@@ -37,13 +38,14 @@ TVersionForm::TVersionForm(Services& services, QWidget* parent)
     Label1->setFont(bold);
     Label1->setGeometry(72, 16, 200, 16);
 
-    Lab_ver = new QLabel(QStringLiteral("Ver 3.20"), this);
+    Lab_ver = new QLabel(QStringLiteral("Ver ") + QString::fromLatin1(ProgramVersion()), this);
     Lab_ver->setObjectName(QStringLiteral("Lab_ver"));
     Lab_ver->setGeometry(72, 36, 200, 16);
 
-    Label3 = new QLabel(QStringLiteral("Copyright (C) 2026 Velmora Project"), this);
+    // The notice and the licence the program is given under (the LICENSE file beside it).
+    Label3 = new QLabel(QStringLiteral("Copyright (C) 2026 Velmora Project\nMIT License"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(72, 56, 206, 16);
+    Label3->setGeometry(72, 54, 206, 28);
 
     Label4 = new QLabel(QStringLiteral("Information:"), this);
     Label4->setObjectName(QStringLiteral("Label4"));

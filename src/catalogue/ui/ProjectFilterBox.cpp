@@ -42,15 +42,55 @@ ProjectFilterBox::ProjectFilterBox(FolderTree& tree, ProjectListView& list, QWid
     connect(focusShortcut_, &QAction::triggered, this, &ProjectFilterBox::FocusEdit);
 
     connect(edit_, &QLineEdit::textChanged, this, &ProjectFilterBox::ApplyFilter);
-    connect(allFolders_, &QCheckBox::toggled, this, &ProjectFilterBox::ApplyFilter);
+    connect(allFolders_, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked) {
+            UntickScopesBut(nullptr); // every folder as it is
+        }
+        ApplyFilter();
+    });
+}
+
+void ProjectFilterBox::AddScope(QCheckBox* box, const EntryScope* scope) {
+    box->setParent(this);
+    box->setFocusPolicy(Qt::NoFocus);
+    layout()->addWidget(box);
+    scopes_.push_back({box, scope});
+    connect(box, &QCheckBox::toggled, this, [this, box](bool ticked) {
+        if (ticked) {
+            // One scope at a time; every folder's rows are chosen by it.
+            UntickScopesBut(box);
+            const QSignalBlocker quiet(allFolders_);
+            allFolders_->setChecked(false);
+        }
+        ApplyFilter();
+    });
+}
+
+void ProjectFilterBox::UntickScopesBut(QCheckBox* kept) {
+    for (const Scope& scope : scopes_) {
+        if (scope.box != kept) {
+            const QSignalBlocker quiet(scope.box);
+            scope.box->setChecked(false);
+        }
+    }
 }
 
 EntryFilter ProjectFilterBox::CurrentFilter() const {
-    return EntryFilter(edit_->text().toUtf8().toStdString(), allFolders_->isChecked());
+    return EntryFilter(edit_->text().toUtf8().toStdString(),
+                       allFolders_->isChecked() || CurrentScope() != nullptr);
+}
+
+const EntryScope* ProjectFilterBox::CurrentScope() const {
+    for (const Scope& scope : scopes_) {
+        if (scope.box->isChecked()) {
+            return scope.scope;
+        }
+    }
+    return nullptr;
 }
 
 void ProjectFilterBox::ApplyFilter() {
-    list_.Rows().SetFilter(CurrentFilter());
+    list_.Rows().SetFilter(CurrentFilter(), CurrentScope());
 }
 
 void ProjectFilterBox::FocusEdit() {
@@ -92,6 +132,7 @@ void ProjectFilterBox::GoToFolder() {
         const QSignalBlocker quiet(allFolders_);
         allFolders_->setChecked(false);
     }
+    UntickScopesBut(nullptr);
     rows.SetFilter(CurrentFilter());
     rows.ShowEntry(folder, entry);
     list_.setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 // chain, so Tab still moves between the tree and the list. The text is not stored: a new
 // start shows every entry.
 #include <QWidget>
+#include <vector>
 
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FolderTree.h"
@@ -17,6 +18,7 @@ class QLineEdit;
 
 namespace velmora {
 
+class EntryScope;
 class ProjectListView;
 
 class ProjectFilterBox : public QWidget {
@@ -28,9 +30,13 @@ public:
     QCheckBox& AllFoldersBox() const { return *allFolders_; }
     // Where Shift+Tab in the edit goes (the folder tree).
     void SetPreviousFocus(QWidget* widget) { previousFocus_ = widget; }
+    // A check box beside "すべてのフォルダ" (taken over) whose scope, while it is ticked,
+    // chooses the rows of every folder that the words hold.
+    void AddScope(QCheckBox* box, const EntryScope* scope);
 
-    // The filter the edit and the check box say.
+    // The filter the edit and the check boxes say, and the scope of the ticked one (if any).
     EntryFilter CurrentFilter() const;
+    const EntryScope* CurrentScope() const;
     // Ctrl+F: the focus in the edit, its text selected for typing over.
     void FocusEdit();
     // Down in the edit: the focus in the list, with a row selected (the focused one, else the
@@ -47,11 +53,17 @@ protected:
 
 private:
     void ApplyFilter();
+    void UntickScopesBut(QCheckBox* kept);
 
     FolderTree& tree_;
     ProjectListView& list_;
     QLineEdit* edit_ = nullptr;
     QCheckBox* allFolders_ = nullptr;
+    struct Scope {
+        QCheckBox* box;
+        const EntryScope* scope;
+    };
+    std::vector<Scope> scopes_;
     QAction* focusShortcut_ = nullptr;
     QWidget* previousFocus_ = nullptr;
 };

@@ -37,7 +37,11 @@ void ProjectListController::ShowRowsOf(Folder* folder) {
         int count = (folder != nullptr && folder->Items() != nullptr) ? folder->Items()->Count : 0;
         model_.ResetRows(count);
     } else if (filter_.AllFolders()) {
-        model_.ResetShown(folded_.Shown(filter_, tree_), true);
+        std::vector<ShownEntry> shown = folded_.Shown(filter_, tree_);
+        if (scope_ != nullptr) {
+            scope_->Choose(shown);
+        }
+        model_.ResetShown(std::move(shown), true);
     } else {
         std::vector<ShownEntry> shown;
         if (folder != nullptr) {
@@ -108,10 +112,25 @@ void ProjectListController::ClearRows() {
     emit SelectionChanged();
 }
 
-void ProjectListController::SetFilter(EntryFilter filter) {
+void ProjectListController::SetFilter(EntryFilter filter, const EntryScope* scope) {
     KeptSelection kept = KeepSelection();
     filter_ = std::move(filter);
+    scope_ = filter_.AllFolders() ? scope : nullptr;
     pendingInsert_ = {};
+    ShowRowsOf(tree_.Selected());
+    RestoreSelection(kept);
+    emit SelectionChanged();
+    emit ShownCountChanged();
+}
+
+void ProjectListController::ScopeChanged() {
+    if (scope_ != nullptr && model_.Filtered()) {
+        ShowRowsAnew();
+    }
+}
+
+void ProjectListController::ShowRowsAnew() {
+    KeptSelection kept = KeepSelection();
     ShowRowsOf(tree_.Selected());
     RestoreSelection(kept);
     emit SelectionChanged();
@@ -207,11 +226,7 @@ void ProjectListController::FoldersRemoved() {
         return;
     }
     // The entries of removed folders are gone: the rows are made anew without touching them.
-    KeptSelection kept = KeepSelection();
-    ShowRowsOf(tree_.Selected());
-    RestoreSelection(kept);
-    emit SelectionChanged();
-    emit ShownCountChanged();
+    ShowRowsAnew();
 }
 
 void ProjectListController::FolderRenamed() {
@@ -268,6 +283,11 @@ void ProjectListController::EntriesFilled(const std::vector<TCustomItem*>& entri
     pendingInsert_ = {};
     if (!model_.Filtered() || entries.empty()) {
         return; // the rows came with the entries
+    }
+    if (scope_ != nullptr) {
+        // The scope decides where they stand, if anywhere.
+        ShowRowsAnew();
+        return;
     }
     Folder* folder = tree_.Selected();
     std::vector<ShownEntry> shown;

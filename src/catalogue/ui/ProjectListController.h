@@ -17,6 +17,7 @@
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FoldedFolders.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/ui/EntryScope.h"
 #include "catalogue/ui/ProjectListModel.h"
 #include "search/FoundProjectTarget.h"
 
@@ -60,8 +61,13 @@ public:
     // their order. Returns what takes the removal back (null when nothing was removed).
     std::unique_ptr<CatalogueChange> DeleteSelectedEntries();
 
-    // The filter the rows follow; an empty one shows the selected folder as it is.
-    void SetFilter(EntryFilter filter);
+    // The filter the rows follow; an empty one shows the selected folder as it is. A scope
+    // chooses and orders the rows of a filter over every folder (the recently played games).
+    void SetFilter(EntryFilter filter, const EntryScope* scope = nullptr);
+    const EntryScope* Scope() const { return scope_; }
+    // What the scope chooses may have changed (a game ended): its rows anew, the selected
+    // entries kept.
+    void ScopeChanged();
     const EntryFilter& Filter() const { return filter_; }
     // Whether the rows are a filter's choice (the list then tells how many it shows).
     bool Filtering() const { return !filter_.IsEmpty(); }
@@ -123,6 +129,8 @@ private:
     TCustomItems* SelectedItems() const;
     // The rows anew from the filter: the folder's entries, or those the filter shows.
     void ShowRowsOf(Folder* folder);
+    // The same, keeping the selected entries selected where they are still shown.
+    void ShowRowsAnew();
     KeptSelection KeepSelection() const;
     void RestoreSelection(const KeptSelection& kept);
     void SelectRowRange(int first, int count);
@@ -141,6 +149,7 @@ private:
     QTableView& view_;
     ProjectListModel& model_;
     EntryFilter filter_;
+    const EntryScope* scope_ = nullptr; // only with a filter over every folder
     FoldedFolders folded_;
     PendingInsert pendingInsert_;
     // The entries ShowEntry asked for, selected again while their folder is shown anew.

@@ -1,7 +1,9 @@
 #include "catalogue/ui/ProjectListModel.h"
 
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/EntryColumns.h"
 #include "catalogue/ui/EntryDecorations.h"
+#include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
 
 namespace velmora {
@@ -54,6 +56,33 @@ int ProjectListModel::RowOfEntry(const TCustomItem* entry) const {
         }
     }
     return -1;
+}
+
+void ProjectListModel::SetExtraColumns(EntryColumns* columns) {
+    beginResetModel();
+    extra_ = columns;
+    endResetModel();
+}
+
+void ProjectListModel::InsertExtraColumn(int column, const std::function<void()>& change) {
+    const int at = BaseColumnCount() + column;
+    beginInsertColumns({}, at, at);
+    change();
+    endInsertColumns();
+}
+
+void ProjectListModel::RemoveExtraColumn(int column, const std::function<void()>& change) {
+    const int at = BaseColumnCount() + column;
+    beginRemoveColumns({}, at, at);
+    change();
+    endRemoveColumns();
+}
+
+void ProjectListModel::RefreshExtraColumns() {
+    const int base = BaseColumnCount();
+    if (rows_ > 0 && columnCount() > base) {
+        emit dataChanged(index(0, base), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    }
 }
 
 void ProjectListModel::ResetRows(int count) {
@@ -161,10 +190,16 @@ int ProjectListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ProjectListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (showsFolders_ ? 3 : 2);
+    return parent.isValid() ? 0 : BaseColumnCount() + (extra_ != nullptr ? extra_->Count() : 0);
 }
 
 QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
+    const int base = BaseColumnCount();
+    if (extra_ != nullptr && index.column() >= base &&
+        (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)) {
+        TCustomItem* entry = EntryAt(index.row());
+        return entry != nullptr ? extra_->Data(*entry, index.column() - base, role) : QVariant();
+    }
     if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
         TCustomItem* entry = decorations_ != nullptr ? EntryAt(index.row()) : nullptr;
         return entry != nullptr ? decorations_->EntryData(*entry, index.column(), role)
@@ -180,9 +215,9 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case PathColumn:
-        return ToQString(entry->GetField(0));
+        return ShownPath(entry->GetField(0));
     case TitleColumn:
-        return TitleToQString(entry->GetField(1));
+        return ShownTitle(entry->GetField(1));
     case FolderColumn: {
         Folder* folder = FolderAt(index.row());
         return folder != nullptr ? ToQString(folder->Name) : QString();
@@ -193,7 +228,13 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    if (orientation != Qt::Horizontal) {
+        return {};
+    }
+    if (extra_ != nullptr && section >= BaseColumnCount()) {
+        return extra_->HeaderData(section - BaseColumnCount(), role);
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     switch (section) {

@@ -6,6 +6,7 @@
 // list of entries (with a third column naming each one's folder when the filter looks at every
 // folder). EntryAt is the one way from a row to its entry in either case.
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 #include "catalogue/EntryFilter.h"
@@ -13,6 +14,7 @@
 
 namespace velmora {
 
+class EntryColumns;
 class EntryDecorations;
 
 class ProjectListModel : public QAbstractTableModel {
@@ -24,6 +26,17 @@ public:
     TCustomItem* EntryAt(int row) const;
     // Pictures, colours and tooltips of the entries; none shows the texts alone.
     void SetDecorations(EntryDecorations* decorations) { decorations_ = decorations; }
+    // Columns after the list's own, filled by another subsystem; none for none.
+    void SetExtraColumns(EntryColumns* columns);
+    EntryColumns* ExtraColumns() const { return extra_; }
+    // The list's own columns: path and title, and the folder while it shows every folder.
+    int BaseColumnCount() const { return showsFolders_ ? 3 : 2; }
+    // An extra column comes or goes at `column` (counted from the first extra one): `change`
+    // makes the extra columns say so, between the notices to the views.
+    void InsertExtraColumn(int column, const std::function<void()>& change);
+    void RemoveExtraColumn(int column, const std::function<void()>& change);
+    // The extra columns' texts changed.
+    void RefreshExtraColumns();
     // The folder that holds the entry of a row (the selected folder without a filter).
     Folder* FolderAt(int row) const;
     // The row that shows an entry, or -1.
@@ -64,6 +77,7 @@ private:
     FolderTree& tree_;
     int rows_ = 0;
     EntryDecorations* decorations_ = nullptr;
+    EntryColumns* extra_ = nullptr;
     bool filtered_ = false;
     bool showsFolders_ = false;
     std::vector<ShownEntry> shown_;

@@ -8,10 +8,12 @@
 #include <algorithm>
 
 #include "catalogue/EntryChanges.h"
+#include "catalogue/ui/EntryColumns.h"
 #include "catalogue/ui/HotTrackDelegate.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListModel.h"
+#include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
 #include "platform/DialogService.h"
 #include "settings/ColourValue.h"
@@ -47,7 +49,10 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
                 if (fitting_) {
                     return;
                 }
-                if (column == TitleColumn) {
+                const int base = model_->BaseColumnCount();
+                if (column >= base && model_->ExtraColumns() != nullptr) {
+                    model_->ExtraColumns()->SetWidth(column - base, width);
+                } else if (column == TitleColumn) {
                     titleWidth_ = width; // the user's own width
                 } else if (column == FolderColumn) {
                     folderWidth_ = width;
@@ -67,8 +72,23 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
         // A filter over every folder may have brought or taken the folder column.
         horizontalHeader()->setSectionsClickable(rows_->CanMoveEntries());
         ShowSortIndicatorOfFolder();
+        ApplyExtraColumnWidths();
         FitLastColumn();
     });
+    connect(model_, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                ExtraColumnsMoved(first, last - first + 1);
+                // The selected rows take in the new cells.
+                const QModelIndexList selected = selectionModel()->selectedRows();
+                for (const QModelIndex& row : selected) {
+                    selectionModel()->select(row, QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+                }
+            });
+    connect(model_, &QAbstractItemModel::columnsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                ExtraColumnsMoved(first, -(last - first + 1));
+            });
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
                 if (clickedEntry_ != nullptr && clickedRow_ >= first) {
@@ -92,6 +112,53 @@ ProjectListView::ProjectListView(FolderTree& tree, DialogService& dialogs, QWidg
 
 ProjectListView::~ProjectListView() {
     viewport()->removeEventFilter(this);
+}
+
+void ProjectListView::SetExtraColumns(EntryColumns* columns) {
+    model_->SetExtraColumns(columns);
+}
+
+void ProjectListView::ApplyExtraColumnWidths() {
+    EntryColumns* extra = model_->ExtraColumns();
+    if (extra == nullptr) {
+        return;
+    }
+    const bool wasFitting = fitting_;
+    fitting_ = true;
+    const int base = model_->BaseColumnCount();
+    for (int column = 0; column < extra->Count(); ++column) {
+        if (columnWidth(base + column) != extra->Width(column)) {
+            setColumnWidth(base + column, extra->Width(column));
+        }
+    }
+    fitting_ = wasFitting;
+}
+
+void ProjectListView::ExtraColumnsMoved(int column, int delta) {
+    const int extraColumn = column - model_->BaseColumnCount();
+    if (sortedExtra_ >= 0 && extraColumn >= 0) {
+        if (delta < 0 && sortedExtra_ >= extraColumn && sortedExtra_ < extraColumn - delta) {
+            sortedFolder_ = nullptr; // the sorted column is gone
+            sortedExtra_ = -1;
+        } else if (sortedExtra_ >= extraColumn) {
+            sortedExtra_ += delta;
+        }
+    }
+    if (extraColumn >= 0) {
+        // The Tags go with their columns.
+        std::map<int, int> moved;
+        for (const auto& [place, tag] : extraTags_) {
+            if (place < extraColumn) {
+                moved[place] = tag;
+            } else if (delta > 0 || place >= extraColumn - delta) {
+                moved[place + delta] = tag;
+            }
+        }
+        extraTags_ = std::move(moved);
+    }
+    ApplyExtraColumnWidths();
+    ShowSortIndicatorOfFolder();
+    FitLastColumn();
 }
 
 void ProjectListView::SetEntryDecorations(EntryDecorations* decorations) {
@@ -119,7 +186,7 @@ std::optional<QString> ProjectListView::FocusedTitleLine() const {
     }
     TCustomItem* entry = rows_->EntryAt(focused);
     std::string title = entry != nullptr ? entry->GetField(1) : std::string();
-    return TitleToQString(title) + QStringLiteral("\r\n");
+    return ShownTitle(title) + QStringLiteral("\r\n");
 }
 
 std::optional<QString> ProjectListView::ClickedTitleLine() {
@@ -201,18 +268,26 @@ void ProjectListView::FitLastColumn() {
         return;
     }
     fitting_ = true;
-    if (model_->columnCount() > FolderColumn) {
+    // The last of the list's own columns fills what the others leave; extra columns after it
+    // keep their own widths.
+    const int base = model_->BaseColumnCount();
+    int extraWidth = 0;
+    for (int column = base; column < model_->columnCount(); ++column) {
+        extraWidth += columnWidth(column);
+    }
+    if (base > FolderColumn) {
         // The folder column is the last: the title keeps its own width.
         if (columnWidth(TitleColumn) != titleWidth_) {
             setColumnWidth(TitleColumn, titleWidth_);
         }
-        int shown =
-            std::max(folderWidth_, viewport()->width() - columnWidth(PathColumn) - titleWidth_);
+        int shown = std::max(folderWidth_, viewport()->width() - columnWidth(PathColumn) -
+                                               titleWidth_ - extraWidth);
         if (columnWidth(FolderColumn) != shown) {
             setColumnWidth(FolderColumn, shown);
         }
     } else {
-        int shown = std::max(titleWidth_, viewport()->width() - columnWidth(PathColumn));
+        int shown =
+            std::max(titleWidth_, viewport()->width() - columnWidth(PathColumn) - extraWidth);
         if (columnWidth(TitleColumn) != shown) {
             setColumnWidth(TitleColumn, shown);
         }
@@ -247,26 +322,51 @@ void ProjectListView::DispatchDblClick(int action) {
 }
 
 std::unique_ptr<CatalogueChange> ProjectListView::SortByColumn(int column) {
-    if ((column != PathColumn && column != TitleColumn) || !rows_->CanMoveEntries()) {
+    const int base = model_->BaseColumnCount();
+    EntryColumns* extra = model_->ExtraColumns();
+    const bool extraColumn = extra != nullptr && column >= base && column < model_->columnCount();
+    if ((column != PathColumn && column != TitleColumn && !extraColumn) ||
+        !rows_->CanMoveEntries()) {
         return nullptr;
     }
     std::unique_ptr<CatalogueChange> sorted;
     Folder* folder = tree_.Selected();
+    if (extraColumn) {
+        // An extra column keeps its own Tag: the first click sorts in descending order too.
+        const int tag = extraTags_.count(column - base) != 0 ? extraTags_[column - base] : 2;
+        if (folder != nullptr && folder->Items() != nullptr) {
+            std::span<TCustomItem* const> now = folder->Items()->InOrder();
+            const std::vector<TCustomItem*> before(now.begin(), now.end());
+            extra->Sort(*folder->Items(), column - base, tag != 0);
+            sorted = EntriesReorderedSince(*folder, before);
+            sortedFolder_ = folder;
+            sortedExtra_ = column - base;
+            sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+            AfterSort();
+        }
+        extraTags_[column - base] = tag == 0 ? 1 : 0;
+        return sorted;
+    }
     if (folder != nullptr && folder->Items() != nullptr) {
         int tag = columnTags_[column];
         sorted = SortFolderEntries(*folder, column, tag);
         sortedFolder_ = folder;
         sortedColumn_ = column;
+        sortedExtra_ = -1;
         sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
-        rows_->FolderReordered();
-        ShowSortIndicatorOfFolder();
-        if (clickedEntry_ != nullptr) {
-            clickedRow_ = RowOfEntry(clickedEntry_);
-        }
-        rows_->Repaint();
+        AfterSort();
     }
     columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
     return sorted;
+}
+
+void ProjectListView::AfterSort() {
+    rows_->FolderReordered();
+    ShowSortIndicatorOfFolder();
+    if (clickedEntry_ != nullptr) {
+        clickedRow_ = RowOfEntry(clickedEntry_);
+    }
+    rows_->Repaint();
 }
 
 void ProjectListView::ShowSortIndicatorOfFolder() {
@@ -274,7 +374,9 @@ void ProjectListView::ShowSortIndicatorOfFolder() {
         sortedFolder_ != nullptr && sortedFolder_ == tree_.Selected() && rows_->CanMoveEntries();
     horizontalHeader()->setSortIndicatorShown(shown);
     if (shown) {
-        horizontalHeader()->setSortIndicator(sortedColumn_, sortedOrder_);
+        horizontalHeader()->setSortIndicator(
+            sortedExtra_ >= 0 ? model_->BaseColumnCount() + sortedExtra_ : sortedColumn_,
+            sortedOrder_);
     }
 }
 
@@ -287,7 +389,15 @@ void ProjectListView::ForgetRemovedFolders() {
 }
 
 int ProjectListView::ColumnTag(int column) const {
-    return (column == PathColumn || column == TitleColumn) ? columnTags_[column] : 0;
+    if (column == PathColumn || column == TitleColumn) {
+        return columnTags_[column];
+    }
+    const int extraColumn = column - model_->BaseColumnCount();
+    if (model_->ExtraColumns() != nullptr && extraColumn >= 0 && column < model_->columnCount()) {
+        auto found = extraTags_.find(extraColumn);
+        return found != extraTags_.end() ? found->second : 2;
+    }
+    return 0;
 }
 
 void ProjectListView::UpdateEntryCommands(const EntryCommandItems& items, bool canPaste) const {

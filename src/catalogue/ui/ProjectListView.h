@@ -8,6 +8,7 @@
 // handlers of the same names call it.
 #include <QTableView>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@ class QAction;
 namespace velmora {
 
 class DialogService;
+class EntryColumns;
 class EntryDecorations;
 class HotTrackDelegate;
 class ProjectListController;
@@ -55,6 +57,10 @@ public:
     void SetDblClickCommands(DblClickCommands commands) { dblClickCommands_ = std::move(commands); }
     // The entries' pictures, colours and tooltips (game icons, gone projects); none for none.
     void SetEntryDecorations(EntryDecorations* decorations);
+    // Columns after the list's own (the play figures); each keeps its own width, and sorts the
+    // folder on a header click as the list's own columns do.
+    void SetExtraColumns(EntryColumns* columns);
+    ProjectListModel& Model() const { return *model_; }
 
     // ProjectListClick: the focused row's title as the status bar shows it (followed by CR LF);
     // nothing without a focused row.
@@ -105,7 +111,11 @@ protected:
 
 private:
     void FitLastColumn();
+    void ApplyExtraColumnWidths();
+    // The sorted column follows an extra column that came or went at `column` (of the view).
+    void ExtraColumnsMoved(int column, int delta);
     void ShowSortIndicatorOfFolder();
+    void AfterSort();
     void ForgetClickedEntry();
     int RowOfEntry(const TCustomItem* entry) const;
 
@@ -117,9 +127,12 @@ private:
     HotTrackDelegate* hotTrack_ = nullptr;
     DblClickCommands dblClickCommands_;
     int columnTags_[2] = {2, 4};
+    // The Tags of the extra columns, by their place among them; 2 until first clicked.
+    std::map<int, int> extraTags_;
     // The folder sorted by the last header click, and how.
     Folder* sortedFolder_ = nullptr;
     int sortedColumn_ = PathColumn;
+    int sortedExtra_ = -1; // the extra column sorted last, counted from the first extra one
     Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
     // The entry whose title the status bar shows, and its row while it stays listed.
     TCustomItem* clickedEntry_ = nullptr;

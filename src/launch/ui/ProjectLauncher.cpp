@@ -108,12 +108,13 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
         RefusedAsRelative(*services_.dialogs, owner_, kGameStartCaption, target.focusedCaption)) {
         return;
     }
-    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+    const LaunchSettings settings = GameSettingsOf(target);
+    if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
-        target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings_().startSize);
+        target.focusedCaption, launchcommands::RuntimeMode::GamePlay, settings.startSize);
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
@@ -125,16 +126,25 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
         RefusedAsRelative(*services_.dialogs, owner_, kTestPlayCaption, target.focusedCaption)) {
         return;
     }
-    if (const LaunchSettings settings = settings_(); settings.nativeRuntime) {
+    const LaunchSettings settings = GameSettingsOf(target);
+    if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
         return;
     }
     auto start = launchcommands::ComposeRuntimeStart(
-        target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings_().startSize);
+        target.focusedCaption, launchcommands::RuntimeMode::TestPlay, settings.startSize);
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
                    start.parameters);
+}
+
+LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {
+    LaunchSettings settings = settings_();
+    if (gameSettings_) {
+        gameSettings_(target.focusedCaption, settings);
+    }
+    return settings;
 }
 
 void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {

@@ -35,6 +35,11 @@ public:
     ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                     EditorSettingsWriter& editorSettings, QWidget* owner = nullptr);
 
+    // A game's own settings (its runtime, its start size) over the preferences, for its plays
+    // and test plays: given the project's path as the catalogue stores it.
+    using GameSettingsHook = std::function<void(const std::string& project, LaunchSettings&)>;
+    void SetGameSettings(GameSettingsHook hook) { gameSettings_ = std::move(hook); }
+
     void OpenProjectFolder(const LaunchTarget& target);
     void GameStart(const LaunchTarget& target);
     void TestPlay(const LaunchTarget& target);
@@ -46,6 +51,7 @@ public:
 
 private:
     void ShowError(const std::string& cp932Text);
+    LaunchSettings GameSettingsOf(const LaunchTarget& target) const;
     // What a start is, for its reports: the command's caption, the program (or folder) and the
     // folder that holds it, as the catalogue writes them (CP932).
     struct StartTarget {
@@ -67,6 +73,7 @@ private:
 
     Services& services_;
     std::function<LaunchSettings()> settings_;
+    GameSettingsHook gameSettings_;
     EditorSettingsWriter& editorSettings_;
     QWidget* owner_;
     // A report that arrives after we are gone is dropped.

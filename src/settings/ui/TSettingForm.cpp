@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +28,8 @@
 #include "settings/ui/ColourSample.h"
 #include "settings/ui/QtColour.h"
 #include "settings/ui/QtFont.h"
+#include "wine/PrefixState.h"
+#include "wine/ui/PrefixPreparer.h"
 
 namespace velmora {
 namespace {
@@ -106,10 +109,28 @@ void TSettingForm::BuildBasicPage() {
                               QStringLiteral("何もしない")},
                              TabSheet_Basic),
               "RBox_Dblclick");
+    GroupBox_Library = Named(new QGroupBox(QStringLiteral("アーカイブから追加"), TabSheet_Basic),
+                             "GroupBox_Library");
+    Lb_LibraryFolder = Named(new QLabel(QStringLiteral("展開先のフォルダ(&E):"), GroupBox_Library),
+                             "Lb_LibraryFolder");
+    Ed_LibraryFolder = Named(new Cp932LineEdit(GroupBox_Library), "Ed_LibraryFolder");
+    Lb_LibraryFolder->setBuddy(Ed_LibraryFolder);
+    Bt_LibraryFolderRef =
+        Button(QStringLiteral("参照..."), GroupBox_Library, "Bt_LibraryFolderRef");
+    auto* libraryRow = new QHBoxLayout;
+    libraryRow->addWidget(Ed_LibraryFolder, 1);
+    libraryRow->addWidget(Bt_LibraryFolderRef);
+    auto* library = new QVBoxLayout(GroupBox_Library);
+    library->addWidget(Lb_LibraryFolder);
+    library->addLayout(libraryRow);
+    connect(Bt_LibraryFolderRef, &QPushButton::clicked, this,
+            &TSettingForm::Bt_LibraryFolderRefClick);
+
     auto* page = new QVBoxLayout(TabSheet_Basic);
     page->addWidget(Chk_Position);
     page->addWidget(RBox_StartSize);
     page->addWidget(RBox_Dblclick);
+    page->addWidget(GroupBox_Library);
     page->addStretch();
     PageControl->addTab(TabSheet_Basic, QStringLiteral("基本設定(&B)"));
 }
@@ -287,6 +308,24 @@ void TSettingForm::BuildWinePage() {
     grid->addWidget(prefixNote, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
+    // What the games get from the prefix and at their start; a help topic of its own.
+    GroupBox_Games =
+        Named(new QGroupBox(QStringLiteral("ゲーム向けの設定"), TabSheet_Wine), "GroupBox_Games");
+    GroupBox_Games->setProperty(kHelpTopicProperty, kGamesTopic);
+    Bt_PreparePrefix =
+        Button(QStringLiteral("ゲーム向けに整える(&G)"), GroupBox_Games, "Bt_PreparePrefix");
+    Bt_OwnPrefix = Button(QStringLiteral("Velmora 専用のプレフィックスを作る(&V)"), GroupBox_Games,
+                          "Bt_OwnPrefix");
+    const bool preparing = PrefixPreparer(services_).Available();
+    Bt_PreparePrefix->setEnabled(preparing);
+    Bt_OwnPrefix->setEnabled(preparing);
+    auto* prefixButtons = new QHBoxLayout;
+    prefixButtons->addWidget(Bt_PreparePrefix);
+    prefixButtons->addWidget(Bt_OwnPrefix);
+    prefixButtons->addStretch();
+    auto* games = new QVBoxLayout(GroupBox_Games);
+    games->addLayout(prefixButtons);
+
     RBox_Runtime = Named(new RadioGroup(QStringLiteral("ゲーム実行、テストプレーのプログラム"),
                                         {QStringLiteral("Windows 版 RPG_RT.exe を Wine で実行"),
                                          QStringLiteral("ネイティブのインタープリタで実行(&N)")},
@@ -317,9 +356,12 @@ void TSettingForm::BuildWinePage() {
     connect(Bt_WinePrefixRef, &QPushButton::clicked, this, &TSettingForm::Bt_WinePrefixRefClick);
     connect(Bt_NativeCommandRef, &QPushButton::clicked, this,
             &TSettingForm::Bt_NativeCommandRefClick);
+    connect(Bt_PreparePrefix, &QPushButton::clicked, this, &TSettingForm::Bt_PreparePrefixClick);
+    connect(Bt_OwnPrefix, &QPushButton::clicked, this, &TSettingForm::Bt_OwnPrefixClick);
 
     auto* page = new QVBoxLayout(TabSheet_Wine);
     page->addWidget(wine);
+    page->addWidget(GroupBox_Games);
     page->addWidget(RBox_Runtime);
     page->addStretch();
     PageControl->addTab(TabSheet_Wine, QStringLiteral("Wine・実行環境"));
@@ -368,6 +410,8 @@ void TSettingForm::Fill(const stVelmoraParam& param) {
     Ed_WinePrefix->SetCp932Text(w.Prefix);
     RBox_Runtime->SetItemIndex(w.Runtime == RuntimeNative ? 1 : 0);
     Ed_NativeCommand->SetCp932Text(w.NativeCommand);
+
+    Ed_LibraryFolder->SetCp932Text(param.Archive.LibraryFolder);
 }
 
 void TSettingForm::WriteBack(stVelmoraParam& param) {
@@ -394,6 +438,9 @@ void TSettingForm::WriteBack(stVelmoraParam& param) {
     w.Prefix = Ed_WinePrefix->Cp932Text().value_or(w.Prefix);
     w.Runtime = RBox_Runtime->ItemIndex() == 1 ? RuntimeNative : RuntimeWine;
     w.NativeCommand = Ed_NativeCommand->Cp932Text().value_or(w.NativeCommand);
+
+    param.Archive.LibraryFolder =
+        Ed_LibraryFolder->Cp932Text().value_or(param.Archive.LibraryFolder);
 }
 
 void TSettingForm::done(int result) {
@@ -404,6 +451,7 @@ void TSettingForm::done(int result) {
             {Ed_Locale, "ロケール"},
             {Ed_WinePrefix, "Wine のプレフィックス"},
             {Ed_NativeCommand, "ネイティブのインタープリタのコマンド"},
+            {Ed_LibraryFolder, "展開先のフォルダ"},
         };
         for (const auto& [edit, name] : fields) {
             const bool stored = edit != Ed_Locale || !Chk_DesktopLocale->isChecked();
@@ -414,7 +462,9 @@ void TSettingForm::done(int result) {
                     QStringLiteral("「%1」に、保存できない文字が含まれています。")
                         .arg(QString::fromUtf8(name)),
                     windowTitle(), MessageIcon::Warning, MessageButtons::Ok);
-                PageControl->setCurrentWidget(edit == Ed_TryPath ? TabSheet_Try : TabSheet_Wine);
+                PageControl->setCurrentWidget(edit == Ed_TryPath         ? TabSheet_Try
+                                              : edit == Ed_LibraryFolder ? TabSheet_Basic
+                                                                         : TabSheet_Wine);
                 edit->setFocus();
                 return;
             }
@@ -530,6 +580,13 @@ void TSettingForm::Bt_HelpClick() {
                               PageControl->currentWidget()->property(kHelpTopicProperty).toInt());
 }
 
+void TSettingForm::Bt_LibraryFolderRefClick() {
+    if (std::optional<QString> chosen = services_.dialogs->BrowseForFolder(
+            this, QStringLiteral("アーカイブを展開するフォルダを選んで下さい"))) {
+        Ed_LibraryFolder->setText(*chosen);
+    }
+}
+
 void TSettingForm::Chk_DesktopLocaleClick() {
     Ed_Locale->setEnabled(!Chk_DesktopLocale->isChecked());
     Ed_LocaleChange();
@@ -579,6 +636,32 @@ void TSettingForm::Bt_NativeCommandRefClick() {
     if (std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(
             this, {QStringLiteral("ネイティブのインタープリタ"), {}, kAnyFileFilter, {}})) {
         Ed_NativeCommand->setText(*chosen);
+    }
+}
+
+WineEnvironment TSettingForm::PageWine() const {
+    WineEnvironment wine = services_.wine ? *services_.wine : WineEnvironment();
+    auto host = [](const Cp932LineEdit* edit) { return edit->text().trimmed().toStdString(); };
+    wine.SetCommand(host(Ed_WineCommand));
+    wine.SetLocale(Chk_DesktopLocale->isChecked() ? std::string() : host(Ed_Locale));
+    wine.SetPrefix(host(Ed_WinePrefix));
+    return wine;
+}
+
+void TSettingForm::Bt_PreparePrefixClick() {
+    PrefixPreparer(services_).Prepare(this, PageWine());
+}
+
+void TSettingForm::Bt_OwnPrefixClick() {
+    const std::string own = wine::OwnPrefixPath(qEnvironmentVariable("XDG_DATA_HOME").toStdString(),
+                                                QDir::homePath().toStdString());
+    // Wine makes the prefix's own folder, not the ones above it.
+    QDir().mkpath(QFileInfo(QString::fromStdString(own)).absolutePath());
+    WineEnvironment wine = PageWine();
+    wine.SetPrefix(own);
+    PrefixPreparer(services_).Prepare(this, wine, true);
+    if (wine::PrefixExists(own)) {
+        Ed_WinePrefix->setText(QString::fromStdString(own));
     }
 }
 

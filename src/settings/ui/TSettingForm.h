@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/WineEnvironment.h"
 #include "settings/ListFontValue.h"
 #include "settings/VelmoraParam.h"
 
@@ -49,6 +50,8 @@ public:
     void Bt_RefClick();
     void PageControlChange();
     void Bt_HelpClick();
+    // The folder games from archives are unpacked into (general page).
+    void Bt_LibraryFolderRefClick();
     // The Wine page.
     void Chk_DesktopLocaleClick();
     void Ed_LocaleChange();
@@ -56,6 +59,8 @@ public:
     void Bt_WineCommandRefClick();
     void Bt_WinePrefixRefClick();
     void Bt_NativeCommandRefClick();
+    void Bt_PreparePrefixClick();
+    void Bt_OwnPrefixClick();
 
     // The font the font dialog holds: the list's font until the user chooses another.
     const ListFontValue& FontDialogFont() const { return fontDialogFont_; }
@@ -67,6 +72,10 @@ public:
     QCheckBox* Chk_Position;
     RadioGroup* RBox_StartSize;
     RadioGroup* RBox_Dblclick;
+    QGroupBox* GroupBox_Library;
+    QLabel* Lb_LibraryFolder;
+    Cp932LineEdit* Ed_LibraryFolder;
+    QPushButton* Bt_LibraryFolderRef;
 
     QWidget* TabSheet_List;
     QCheckBox* Chk_Rowselect;
@@ -104,6 +113,9 @@ public:
     QLabel* Lb_LocaleState;
     Cp932LineEdit* Ed_WinePrefix;
     QPushButton* Bt_WinePrefixRef;
+    QGroupBox* GroupBox_Games;
+    QPushButton* Bt_PreparePrefix;
+    QPushButton* Bt_OwnPrefix;
     RadioGroup* RBox_Runtime;
     QLabel* Lb_NativeCommand;
     Cp932LineEdit* Ed_NativeCommand;
@@ -119,6 +131,7 @@ public:
     static constexpr int kListTopic = 33;
     static constexpr int kTryTopic = 60;
     static constexpr int kWineTopic = 61;
+    static constexpr int kGamesTopic = 62; // the games' settings on the Wine page
     // The file dialog's one filter (Windows form; it takes the name in any letter case).
     static const QString kTrialFileFilter;
 
@@ -134,6 +147,8 @@ private:
     void FillFontLabel();
     void Fill(const stVelmoraParam& param);
     void WriteBack(stVelmoraParam& param);
+    // The Wine the page describes now, before OK: its command, locale and prefix.
+    WineEnvironment PageWine() const;
 
     Services& services_;
     int32_t currentColour_ = 0;
