@@ -39,6 +39,7 @@ enum class MenuCommand {
     GameStart,
     TestPlay,
     ThukuruExecute,
+    OpenGameLog,
     OpenHelp,
     About,
 };
