@@ -138,7 +138,8 @@ void TMainForm::BuildControls() {
 
     if (services_.projectFiles) {
         projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get());
+            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
+                                                   services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
