@@ -184,8 +184,10 @@ void TMainForm::BuildControls() {
         services_,
         [this] {
             return LaunchSettings{
-                settings_.Setting.StartSize, settings_.Setting.Try.Use, settings_.Setting.Try.Path,
-                settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
+                settings_.Setting.StartSize,   settings_.Setting.Try.Use,
+                settings_.Setting.Try.Path,    settings_.Wine.Runtime == RuntimeNative,
+                settings_.Wine.NativeCommand,  settings_.Wine.NoGameInputMethod,
+                settings_.Wine.VirtualDesktop, settings_.Wine.VirtualDesktopSize};
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
