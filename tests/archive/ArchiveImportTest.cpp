@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 #include <QUrl>
 #include <atomic>
 #include <filesystem>
@@ -116,6 +117,14 @@ TEST_F(ArchiveImportTest, ChosenArchiveIsAddedAndItsGameStartsFromWhereItWasUnpa
               project + "RPG_RT.exe\nGamePlay\nShowTitle\nFullScreen\ncwd=" +
                   QDir::currentPath().toStdString() + "\n");
     EXPECT_TRUE(h.fakes->dialogs->messages.empty());
+
+    // The import is one step to undo; the unpacked game stays on the disk.
+    EXPECT_EQ(h.form->UndoStack().count(), 1);
+    EXPECT_EQ(FindAction(*h.form, "MainMenu_Undo")->text(),
+              QStringLiteral("元に戻す(&U): アーカイブから追加"));
+    TriggerAction(*h.form, "MainMenu_Undo");
+    EXPECT_TRUE(h.Paths().empty());
+    EXPECT_TRUE(fs::exists(project + "RPG_RT.lmt"));
 }
 
 TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTold) {
