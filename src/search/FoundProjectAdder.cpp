@@ -1,5 +1,7 @@
 #include "search/FoundProjectAdder.h"
 
+#include "catalogue/FieldLimits.h"
+
 namespace velmora {
 
 FoundProjectAdder::FoundProjectAdder(FoundProjectTarget& target, bool noDuplicates)
@@ -22,6 +24,14 @@ int FoundProjectAdder::AddFoundProjects(const std::vector<TitledProject>& projec
     std::vector<const TitledProject*> accepted;
     accepted.reserve(projects.size());
     for (const TitledProject& project : projects) {
+        if (!WithinFieldLimits(project.path, project.title)) {
+            if (overLong_.size() < kOverLongKept) {
+                overLong_.push_back({project.path.substr(0, kLongestPath + 1),
+                                     project.title.substr(0, kLongestTitle + 1)});
+            }
+            ++overLongCount_;
+            continue;
+        }
         if (noDuplicates_) {
             if (listed_.Contains(project.path)) {
                 continue;

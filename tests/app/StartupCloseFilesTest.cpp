@@ -436,6 +436,27 @@ TEST_F(StartupFiles, OwnLinksAreFollowedOnlyInAFolderClosedToOthers) {
     EXPECT_EQ(Bytes(folder.Path("synced/data.uxu.bak")), kGamesCatalogue);
 }
 
+// A catalogue written before fields were held to their limits is the user's: it loads, and the
+// close writes it back byte for byte.
+TEST_F(StartupFiles, OverLongFieldsAreLoadedAndSavedWhole) {
+    FolderTree tree;
+    Folder* games = AddFolder(tree, nullptr, "Games");
+    TCustomItem* entry = games->Items()->AddItem();
+    entry->SetField(0, "/" + std::string(5000, 'p') + "/");
+    entry->SetField(1, std::string(2000, 't'));
+    const std::string bytes = CatalogueToBytes(tree).value();
+    velmora::testing::WritePlainFile(Catalogue(), bytes);
+    {
+        TMainForm form(fakes->services);
+        EXPECT_TRUE(Texts().empty());
+        ASSERT_EQ(form.Tree().First()->Items()->Count, 1);
+        EXPECT_EQ(form.Tree().First()->Items()->GetItem(0)->GetField(1), std::string(2000, 't'));
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(Bytes(Catalogue()), bytes);
+}
+
 TEST_F(StartupFiles, PortableCatalogueInAReadOnlyFolderIsOfferedToTheConfigFolder) {
     TempFolder program("velmora-program");
     program.File("data.uxu", kGamesCatalogue);

@@ -284,6 +284,54 @@ TEST_F(EntryTransferFixture, CopyAndCutRefuseEntriesWithALineEnd) {
     }
 }
 
+// A path longer than 4096 bytes or a title longer than 1024 is refused, and the message names
+// the entry (its path, or its title when it has none, cut short). A pasted 64 MB title kept
+// the window busy for a minute and every start and close after it.
+QString TooLongText(const char* what, const QStringList& names) {
+    return QStringLiteral("次のアイテムは、パス (4096 バイトまで) かタイトル (1024 バイトまで) "
+                          "が長すぎるため、%1。\n%2")
+        .arg(QString::fromUtf8(what), names.join(QLatin1Char('\n')));
+}
+
+const std::string kLongPath = "/" + std::string(5000, 'p') + "/";
+const std::string kLongTitle = std::string(1025, 't');
+const QString kLongPathName = QStringLiteral("/") + QString(58, QLatin1Char('p')) + QChar(0x2026);
+
+TEST_F(EntryTransferFixture, PasteRefusesOverLongFieldsAndNamesTheirEntries) {
+    const std::string atLimitPath = "/" + std::string(4094, 'a') + "/";
+    const std::string atLimitTitle(1024, 'b');
+    Fill(first, {{"/e/0/", "e0"}});
+    Show(first);
+    OfferItemData("/ok/\x1Cok\n" + kLongPath + "\x1Ct\n/long/title/\x1C" + kLongTitle + "\n\x1C" +
+                  kLongTitle + "\n" + atLimitPath + "\x1C" + atLimitTitle + "\n");
+    transfer->ListView_Paste();
+    EXPECT_EQ(Entries(first),
+              (std::vector<Fields>{{"/e/0/", "e0"}, {"/ok/", "ok"}, {atLimitPath, atLimitTitle}}));
+    ExpectRowsMatch(first);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              TooLongText("貼り付けませんでした", {kLongPathName, QStringLiteral("/long/title/"),
+                                       QString(59, QLatin1Char('t')) + QChar(0x2026)}));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("ListView_Paste()"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+}
+
+// Such entries come only from catalogues written before fields were held to the limits; Cut
+// would remove what Paste does not take back.
+TEST_F(EntryTransferFixture, CopyAndCutRefuseOverLongEntries) {
+    Fill(first, {{"/ok/", "ok"}, {kLongPath, "t"}});
+    Show(first);
+    Select({0, 1});
+    clipboard.SetFromOutside({{kText, QByteArray("theirs")}});
+    transfer->ListView_Cut();
+    transfer->ListView_Copy();
+    EXPECT_EQ(Entries(first), (std::vector<Fields>{{"/ok/", "ok"}, {kLongPath, "t"}}));
+    EXPECT_EQ(Clipboard(kText), QByteArray("theirs"));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, TooLongText("コピーしませんでした", {kLongPathName}));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("ListView_Copy()"));
+}
+
 TEST_F(EntryTransferFixture, PasteNeverReadsPlainText) {
     Fill(first, {{"/e/0/", "e0"}});
     Show(first);

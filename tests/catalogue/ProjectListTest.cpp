@@ -132,6 +132,41 @@ TEST(ProjectList, TitlesStoredInUtf8ShowAsWritten) {
     EXPECT_EQ(h.form->StatusPanelText(1), QStringLiteral("한勇\r\n"));
 }
 
+// Fields longer than the limits (4096 bytes of path, 1024 of title) come from catalogues
+// written before them; they stay whole, and the list and the status bar show them cut at the
+// limit, never in half a character, with an ellipsis. Laying out a 16 MB title took seconds
+// for every paint.
+TEST(ProjectList, OverLongFieldsShowCutAtTheirLimits) {
+    MainFormHarness h;
+    h.form->show();
+    h.AddEntries({{"/g/a/", "a"}, {"/g/b/", ""}, {"/g/c/", ""}});
+    const std::string path = "/" + std::string(5000, 'p');
+    std::string cp932 = "x"; // then あ (0x82 0xA0): byte 1024 is the first half of one
+    std::string utf8;        // 한, three bytes: byte 1024 is the first of one
+    for (int i = 0; i < 600; ++i) {
+        cp932 += "\x82\xA0";
+        utf8 += "\xED\x95\x9C";
+    }
+    h.Rows().EntryAt(0)->SetField(0, path);
+    h.Rows().EntryAt(1)->SetField(1, cp932);
+    h.Rows().EntryAt(2)->SetField(1, utf8);
+    h.Rows().Repaint();
+    const QChar ellipsis(0x2026);
+    QAbstractItemModel* model = h.List().model();
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(),
+              QStringLiteral("/") + QString(4095, QLatin1Char('p')) + ellipsis);
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(),
+              QStringLiteral("x") + QString(511, QChar(0x3042)) + ellipsis);
+    EXPECT_EQ(model->data(model->index(2, 1)).toString(), QString(341, QChar(0xD55C)) + ellipsis);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("a"));
+    QTest::mouseClick(h.List().viewport(), Qt::LeftButton, {},
+                      h.List().visualRect(model->index(1, 0)).center());
+    EXPECT_EQ(h.form->StatusPanelText(1), QStringLiteral("x") + QString(511, QChar(0x3042)) +
+                                              ellipsis + QStringLiteral("\r\n"));
+    EXPECT_EQ(h.Rows().EntryAt(0)->GetField(0), path);
+    EXPECT_EQ(h.Rows().EntryAt(1)->GetField(1), cp932);
+}
+
 TEST(ProjectList, DoubleClickSettingsWithoutACommand) {
     struct Case {
         int setting;

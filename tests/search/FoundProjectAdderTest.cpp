@@ -70,6 +70,30 @@ TEST(FoundProjectAdder, WithoutTheOptionEverythingIsAdded) {
     EXPECT_EQ(items.Count, 3);
 }
 
+TEST(FoundProjectAdder, FieldsBeyondTheirLimitsAreLeftOutAndKeptToBeNamed) {
+    TCustomItems items;
+    ItemsFoundProjectTarget target(items);
+    FoundProjectAdder adder(target, true);
+    const std::string limitPath = "/" + std::string(4094, 'p') + "/";
+    std::vector<velmora::TitledProject> found = {
+        {limitPath, std::string(1024, 't')},
+        {limitPath + "x/", "t"},
+        {"/g/long/", std::string(5 << 20, 't')},
+    };
+    for (int i = 0; i < 12; ++i) {
+        found.push_back({"/g/" + std::to_string(i) + "/", std::string(1025, 't')});
+    }
+    EXPECT_EQ(adder.AddFoundProjects(found), 1);
+    EXPECT_EQ(Paths(items), std::vector<std::string>{limitPath});
+    EXPECT_EQ(adder.OverLongCount(), 14);
+    ASSERT_EQ(adder.OverLong().size(), FoundProjectAdder::kOverLongKept);
+    EXPECT_EQ(adder.OverLong()[0].path, limitPath + "x");
+    EXPECT_EQ(adder.OverLong()[1].path, "/g/long/");
+    EXPECT_EQ(adder.OverLong()[1].title.size(), 1025u);
+    // A project left out is not listed: found again within its limits, it is added.
+    EXPECT_TRUE(adder.AddFoundProject("/g/long/", "short"));
+}
+
 // Counts how the entries arrive: a batch of found projects must reach the list as one change.
 class CountingTarget : public ItemsFoundProjectTarget {
 public:

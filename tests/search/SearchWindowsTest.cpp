@@ -347,6 +347,23 @@ TEST_F(SearchDlgTest, SkippedFolderNamesAreToldAtTheEnd) {
     EXPECT_TRUE(message.text.contains(QStringLiteral("2個"))) << message.text.toStdString();
 }
 
+// A title longer than 1024 bytes (RPG_RT.ini may hold megabytes of it) is not taken: the
+// project is named at the end, and the other projects are added.
+TEST_F(SearchDlgTest, ProjectsWithOverLongTitlesAreNotAddedAndAreNamedAtTheEnd) {
+    TempFolder tree;
+    tree.Project("long", "GameTitle=" + std::string(1025, 'T') + "\r\n");
+    tree.Project("limit", "GameTitle=" + std::string(1024, 'L') + "\r\n");
+    dlg.RunSearch(target, tree.Root(), false);
+    EXPECT_EQ(target.Paths(), std::vector<std::string>{tree.Path("limit/")});
+    ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+    const QString named = QString::fromStdString(tree.Path("long/"));
+    EXPECT_EQ(fakes.dialogs->messages[0].text,
+              QStringLiteral("次のプロジェクトは、パス (4096 バイトまで) かタイトル (1024 バイト"
+                             "まで) が長すぎるため、登録しませんでした。\n%1")
+                  .arg(named.size() > 60 ? named.left(59) + QChar(0x2026) : named));
+    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("RPGSearch"));
+}
+
 // Folders the walk could not open for want of descriptors are no folders without access: the
 // user is told, since another search may find what is in them.
 TEST_F(SearchDlgTest, FoldersNotSearchedForWantOfDescriptorsAreToldAtTheEnd) {

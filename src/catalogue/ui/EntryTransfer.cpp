@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "catalogue/ClipboardText.h"
+#include "catalogue/FieldLimits.h"
 #include "catalogue/ui/ProjectListController.h"
+#include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
 #include "platform/ClipboardService.h"
 #include "platform/DialogService.h"
@@ -45,6 +47,20 @@ bool EntryTransfer::CopySelectedEntries(const QString& caption) {
         dialogs_.ShowMessage(owner_,
                              QStringLiteral("改行などクリップボードで運べない文字を含むアイテムが"
                                             "選ばれているため、コピーしませんでした。"),
+                             caption, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    // Paste takes no field beyond its limit: with Cut such an entry would be gone.
+    std::vector<NamedEntry> overLong;
+    for (const TCustomItem* entry : entries) {
+        if (entry != nullptr && !WithinFieldLimits(entry->GetField(0), entry->GetField(1))) {
+            overLong.push_back({entry->GetField(0), entry->GetField(1)});
+        }
+    }
+    if (!overLong.empty()) {
+        dialogs_.ShowMessage(owner_,
+                             OverLongEntriesText(QStringLiteral("アイテム"),
+                                                 QStringLiteral("コピーしませんでした"), overLong),
                              caption, MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
@@ -99,14 +115,33 @@ void EntryTransfer::ListView_Paste() {
                              MessageButtons::Ok);
         return;
     }
-    // All of them at once, in clipboard order (empty when there is no folder to paste into).
-    std::vector<TCustomItem*> entries = rows_.InsertListEntries(static_cast<int>(pasted.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i]->SetField(0, pasted[i].path);
-        entries[i]->SetField(1, pasted[i].title);
+    // A field beyond its limit is refused, and its entry named; the others are pasted.
+    std::vector<NamedEntry> overLong;
+    std::erase_if(pasted, [&overLong](const PastedEntry& entry) {
+        if (WithinFieldLimits(entry.path, entry.title)) {
+            return false;
+        }
+        overLong.push_back({entry.path, entry.title});
+        return true;
+    });
+    if (!pasted.empty()) {
+        // All of them at once, in clipboard order (empty when there is no folder to paste into).
+        std::vector<TCustomItem*> entries =
+            rows_.InsertListEntries(static_cast<int>(pasted.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            entries[i]->SetField(0, pasted[i].path);
+            entries[i]->SetField(1, pasted[i].title);
+        }
+        rows_.EntriesFilled(entries); // a filter shows those it holds
+        rows_.Repaint();
     }
-    rows_.EntriesFilled(entries); // a filter shows those it holds
-    rows_.Repaint();
+    if (!overLong.empty()) {
+        dialogs_.ShowMessage(owner_,
+                             OverLongEntriesText(QStringLiteral("アイテム"),
+                                                 QStringLiteral("貼り付けませんでした"), overLong),
+                             QStringLiteral("ListView_Paste()"), MessageIcon::Warning,
+                             MessageButtons::Ok);
+    }
 }
 
 void EntryTransfer::ListView_Delete() {
@@ -117,7 +152,7 @@ void EntryTransfer::ListView_Delete() {
     QString question = QStringLiteral("リストから\n");
     if (count == 1) {
         TCustomItem* entry = rows_.EntryAt(rows_.FirstSelectedRow());
-        QString title = entry == nullptr ? QString() : TitleToQString(entry->GetField(1));
+        QString title = entry == nullptr ? QString() : ShownTitle(entry->GetField(1));
         question += QStringLiteral("「") + title + QStringLiteral("」を削除します。\n");
     } else {
         question += QStringLiteral("選択していてる ") + QString::number(count) +

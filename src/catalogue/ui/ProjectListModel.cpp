@@ -3,6 +3,7 @@
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/EntryColumns.h"
 #include "catalogue/ui/EntryDecorations.h"
+#include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
 
 namespace velmora {
@@ -214,9 +215,9 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case PathColumn:
-        return ToQString(entry->GetField(0));
+        return ShownPath(entry->GetField(0));
     case TitleColumn:
-        return TitleToQString(entry->GetField(1));
+        return ShownTitle(entry->GetField(1));
     case FolderColumn: {
         Folder* folder = FolderAt(index.row());
         return folder != nullptr ? ToQString(folder->Name) : QString();

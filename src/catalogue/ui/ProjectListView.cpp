@@ -12,6 +12,7 @@
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListModel.h"
+#include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
 #include "platform/DialogService.h"
 #include "settings/ColourValue.h"
@@ -184,7 +185,7 @@ std::optional<QString> ProjectListView::FocusedTitleLine() const {
     }
     TCustomItem* entry = rows_->EntryAt(focused);
     std::string title = entry != nullptr ? entry->GetField(1) : std::string();
-    return TitleToQString(title) + QStringLiteral("\r\n");
+    return ShownTitle(title) + QStringLiteral("\r\n");
 }
 
 std::optional<QString> ProjectListView::ClickedTitleLine() {

@@ -52,6 +52,8 @@ public:
     int SkippedNames() const { return walk_.SkippedNames(); }
     int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
     bool StartFolderEntered() const { return walk_.StartFolderEntered(); }
+    // The projects not added for a path or a title beyond its limit (FoundProjectAdder).
+    const FoundProjectAdder& Added() const { return adder_; }
     SearchEnd End() const { return end_; }
 
     // DOS-form start folder -> host path (UTF-8); set before Start.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "catalogue/ui/ShownFields.h"
 #include "common/CodePage.h"
 #include "common/ui/ElidedLabel.h"
 #include "common/ui/FixedSizeDialog.h"
@@ -136,20 +137,30 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     Search = nullptr;
     const int skipped = worker->SkippedNames();
     const int notSearched = worker->FoldersNotSearched();
+    std::vector<NamedEntry> overLong;
+    for (const TitledProject& project : worker->Added().OverLong()) {
+        overLong.push_back({project.path, project.title});
+    }
+    const int overLongMore = worker->Added().OverLongCount() - static_cast<int>(overLong.size());
     worker.reset();
-    if (!cancelled_ && (skipped > 0 || notSearched > 0)) {
-        QStringList lines;
-        if (skipped > 0) {
-            lines << QStringLiteral("名前をShift_JISで表せないか、カタログに登録できない"
-                                    "フォルダが%1個あったため、それらは検索しませんでした。")
-                         .arg(skipped);
-        }
-        if (notSearched > 0) {
-            // Unlike a folder without access, these may be found by another search.
-            lines << QStringLiteral("開いているファイルが多すぎるなどの理由で、%1個のフォルダを"
-                                    "検索できませんでした。")
-                         .arg(notSearched);
-        }
+    QStringList lines;
+    if (!overLong.empty()) {
+        // Told after 中止 too: these were found and left out, not merely not looked for.
+        lines << OverLongEntriesText(QStringLiteral("プロジェクト"),
+                                     QStringLiteral("登録しませんでした"), overLong, overLongMore);
+    }
+    if (!cancelled_ && skipped > 0) {
+        lines << QStringLiteral("名前をShift_JISで表せないか、カタログに登録できない"
+                                "フォルダが%1個あったため、それらは検索しませんでした。")
+                     .arg(skipped);
+    }
+    if (!cancelled_ && notSearched > 0) {
+        // Unlike a folder without access, these may be found by another search.
+        lines << QStringLiteral("開いているファイルが多すぎるなどの理由で、%1個のフォルダを"
+                                "検索できませんでした。")
+                     .arg(notSearched);
+    }
+    if (!lines.isEmpty()) {
         dialogs_.ShowMessage(parentWidget(), lines.join(QLatin1Char('\n')),
                              QStringLiteral("RPGSearch"), MessageIcon::Information,
                              MessageButtons::Ok);
