@@ -26,6 +26,7 @@ benchmarks=(
     "long_field        bench/catalogue/long_field_benchmark"
     "search            bench/search/velmora_search_bench"
     "search_window     bench/search/velmora_search_window_bench"
+    "unpack            bench/archive/velmora_unpack_bench"
 )
 
 quick=0

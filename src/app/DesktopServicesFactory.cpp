@@ -2,6 +2,7 @@
 
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
+#include "platform/LinuxDiskSpaceService.h"
 #include "platform/FontconfigCatalog.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
@@ -55,6 +56,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.fonts = std::make_shared<FontconfigCatalog>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }
 

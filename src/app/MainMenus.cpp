@@ -51,7 +51,8 @@ const std::vector<MenuRow>& Rows() {
     static const std::vector<MenuRow> rows = {
         // command            menu       sep    name                          caption                             key
         //                                      popup twin                    popup caption where it differs      popup shows key, checkable
-        {C::Exit,              M::File,   false, "MainMenu_Exit",              "終了(&X)",                          kNone},
+        {C::ArchiveImport,     M::File,   false, "MainMenu_ArchiveImport",     "アーカイブから追加(&A)...",        kNone},
+        {C::Exit,              M::File,   true,  "MainMenu_Exit",              "終了(&X)",                          kNone},
         {C::OpenProjectFolder, M::Edit,   false, "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
                                                  "ListPop_OpenProjectFolder",  "プロジェクトのフォルダを開く(&F)", false},
         {C::GoToFolder,        M::Edit,   false, "MainMenu_GoToFolder",        "フォルダへ移動",                   kNone,

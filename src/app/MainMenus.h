@@ -18,6 +18,7 @@ class QWidget;
 namespace velmora {
 
 enum class MenuCommand {
+    ArchiveImport,
     Exit,
     OpenProjectFolder,
     GoToFolder,

@@ -61,8 +61,9 @@ ProgramArguments ParseProgramArguments(const QStringList& arguments, const QStri
     }
     parser.addPositionalArgument(
         QStringLiteral("フォルダ"),
-        QStringLiteral("検索するフォルダ。Velmora がすでに起動しているときは、"
-                       "起動している方のウィンドウが前面に出て検索します。"),
+        QStringLiteral("検索するフォルダ、または展開してから検索するアーカイブ (zip、lzh、7z)。"
+                       "Velmora がすでに起動しているときは、起動している方のウィンドウが前面に"
+                       "出て検索します。"),
         QStringLiteral("[フォルダ...]"));
 
     ProgramArguments result;

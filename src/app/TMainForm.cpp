@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
+#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -201,6 +202,7 @@ void TMainForm::BuildControls() {
             ClearSelectedFolder(tree_);
             ProjectRows().ClearRows();
         });
+    archiveImport_ = std::make_unique<ArchiveImport>(services_, this);
     autosave_ = std::make_unique<CatalogueAutosave>(
         [this] {
             return !secondInstance_ && !closed_ &&
@@ -258,6 +260,7 @@ void TMainForm::ConnectAutosave() {
 void TMainForm::ConnectMenus() {
     using Handler = void (TMainForm::*)();
     const std::pair<MenuCommand, Handler> handlers[] = {
+        {MenuCommand::ArchiveImport, &TMainForm::MainMenu_ArchiveImportClick},
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
@@ -355,6 +358,8 @@ void TMainForm::FormCreate() {
         LoadLayout(ini);
     }
     ApplyWineSettings();
+    // What unpacks of archives that never ended left in the library folder, in the background.
+    archiveImport_->RemoveLeftovers(LibraryFolder());
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
@@ -700,7 +705,28 @@ SearchOptions TMainForm::SearchOptionsOfRecord() const {
 }
 
 void TMainForm::WMDropFiles(const QStringList& paths) {
-    searchCommands_->WMDropFiles(this, paths, SearchOptionsOfRecord());
+    // Found projects go into the selected folder: with none, no archive is unpacked either.
+    if (!ProjectRows().HasFolder()) {
+        return;
+    }
+    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+}
+
+void TMainForm::MainMenu_ArchiveImportClick() {
+    if (!ProjectRows().HasFolder()) {
+        return;
+    }
+    const QStringList archives = archiveImport_->ChooseArchives();
+    if (archives.isEmpty()) {
+        return;
+    }
+    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+}
+
+QString TMainForm::LibraryFolder() const {
+    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {

@@ -21,6 +21,7 @@ class QMenu;
 
 namespace velmora {
 
+class ArchiveImport;
 class CatalogueAutosave;
 class CatalogueTreeView;
 class DataFiles;
@@ -119,8 +120,15 @@ public:
     void Bt_sorbeClick();
     ToolBars& Bars() { return *toolBars_; }
 
-    // Folders dropped on the window (local paths in the order the desktop gave them).
+    // Folders dropped on the window (local paths in the order the desktop gave them); an
+    // archive among them is unpacked into the library folder and its folder searched.
     void WMDropFiles(const QStringList& paths);
+    // アーカイブから追加(&A)...: archives chosen in a file dialog, unpacked into the library
+    // folder and searched as dropped folders.
+    void MainMenu_ArchiveImportClick();
+    ArchiveImport& Archives() { return *archiveImport_; }
+    // The library folder of the settings as a host path; empty when it names none.
+    QString LibraryFolder() const;
     // The one entry for paths given from outside the window: the program's command line, and
     // the command line of a second instance, handed over through the instance lock. Folders
     // are searched as dropped folders are (WMDropFiles). The paths wait while the window is
@@ -208,6 +216,7 @@ private:
     std::unique_ptr<ToolBars> toolBars_;
     TSearchDlg* searchDlg_ = nullptr;
     std::unique_ptr<SearchCommands> searchCommands_;
+    std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
     QLabel* statusPanels_[2] = {nullptr, nullptr};

@@ -4,7 +4,7 @@
 // while every real game fits well inside them.
 #include <cstdint>
 
-namespace velmora {
+namespace velmora::archive {
 
 struct ArchiveLimits {
     std::uint64_t maxTotalBytes = std::uint64_t(4) << 30; // 4 GiB unpacked
@@ -13,4 +13,4 @@ struct ArchiveLimits {
     std::uint64_t maxRatio = 200;
 };
 
-} // namespace velmora
+} // namespace velmora::archive

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/OpenFileRequest.h"
@@ -33,6 +34,9 @@ public:
     // nullopt when the user cancels.
     virtual std::optional<QString> ChooseOpenFile(QWidget* owner,
                                                   const OpenFileRequest& request) = 0;
+    // The same for choosing one or more files; nullopt when the user cancels.
+    virtual std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
+                                                       const OpenFileRequest& request) = 0;
     // The system folder browser; nullopt when the user cancels.
     virtual std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) = 0;
     // The font dialog, with its effects (colour, underline, strike-out) and no size limits;

@@ -11,6 +11,8 @@ public:
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     // In QtOpenFileDialog.cpp.
     std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
+    std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
+                                               const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 };
 

@@ -84,4 +84,20 @@ std::optional<QString> QtDialogService::ChooseOpenFile(QWidget* owner,
     return chosen.first();
 }
 
+std::optional<QStringList> QtDialogService::ChooseOpenFiles(QWidget* owner,
+                                                            const OpenFileRequest& request) {
+    QFileDialog dialog(owner);
+    PrepareOpenFileDialog(dialog, request);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    QStringList chosen = dialog.selectedFiles();
+    chosen.removeAll(QString());
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 } // namespace velmora

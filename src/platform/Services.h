@@ -6,6 +6,7 @@
 #include "platform/AppLocations.h"
 #include "platform/ClipboardService.h"
 #include "platform/DialogService.h"
+#include "platform/DiskSpaceService.h"
 #include "platform/FontCatalog.h"
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
@@ -46,6 +47,9 @@ struct Services {
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;
+    // Shared with the threads that unpack archives. None: the free room is not checked
+    // before unpacking (a full disk still stops the unpack cleanly).
+    std::shared_ptr<DiskSpaceService> diskSpace;
 };
 
 } // namespace velmora

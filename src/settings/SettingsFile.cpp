@@ -52,6 +52,8 @@ void LoadSettings(stVelmoraParam& param, const IniFile& ini) {
     param.Wine.Prefix = ini.ReadString(kWine, "Prefix", "");
     param.Wine.Runtime = ini.ReadInteger(kWine, "Runtime", RuntimeWine);
     param.Wine.NativeCommand = ini.ReadString(kWine, "NativeCommand", kDefaultNativeCommand);
+
+    param.Archive.LibraryFolder = ini.ReadString(kArchive, "LibraryFolder", kDefaultLibraryFolder);
 }
 
 void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
@@ -91,6 +93,8 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
     ini.WriteString(kWine, "Prefix", param.Wine.Prefix);
     ini.WriteInteger(kWine, "Runtime", param.Wine.Runtime);
     ini.WriteString(kWine, "NativeCommand", param.Wine.NativeCommand);
+
+    ini.WriteString(kArchive, "LibraryFolder", param.Archive.LibraryFolder);
 }
 
 bool SaveSettingsAndLayout(const stVelmoraParam& param, const LayoutToSave& layout, IniFile& ini) {

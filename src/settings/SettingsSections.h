@@ -19,6 +19,8 @@ inline const std::string kToolBarPos = "ToolBarPos";
 inline const std::string kTreeView = "TreeView";
 // The program's own section: how Windows programs are started on Linux.
 inline const std::string kWine = "Wine";
+// The program's own section: games added from their archives.
+inline const std::string kArchive = "Archive";
 // The program's own section of the window: what it keeps beside the layout sections above
 // (the maximised state, the expanded folders).
 inline const std::string kVelmora = "Velmora";

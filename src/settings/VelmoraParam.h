@@ -107,11 +107,22 @@ struct stWineParam {
     bool operator==(const stWineParam&) const = default;
 };
 
+// Where games added from their archives are unpacked, when the file has no such key. A
+// leading "~" is the home folder.
+inline constexpr const char* kDefaultLibraryFolder = "~/Games/RPG2000";
+
+struct stArchiveParam {
+    std::string LibraryFolder; // CP932
+
+    bool operator==(const stArchiveParam&) const = default;
+};
+
 struct stVelmoraParam {
     stSettingParam Setting;
     stToolBarParam ToolBar;
     stRpgSearchParam RpgSearch;
     stWineParam Wine;
+    stArchiveParam Archive;
 
     bool operator==(const stVelmoraParam&) const = default;
 };

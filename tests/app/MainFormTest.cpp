@@ -109,7 +109,7 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
               QStringLiteral("ファイル(&F)|編集(&E)|検索(&R)|表示(&V)|起動(&S)|ヘルプ(&H)"));
     const QList<QAction*> top = form.menuBar()->actions();
     const QStringList expected = {
-        QStringLiteral("終了(&X)"),
+        QStringLiteral("アーカイブから追加(&A)...|-|終了(&X)"),
         QStringLiteral("プロジェクトのフォルダを開く(&S) [F9]|フォルダへ移動|-|"
                        "アイテムを切り取り(&T) [Ctrl+X]|"
                        "アイテムをコピー(&C) [Ctrl+C]|アイテムを貼り付け(&P) [Ctrl+V]|"

@@ -61,6 +61,7 @@ struct ZipEntry {
     // A Unix mode (file type and permissions) made by a Unix tool; none: made on Windows
     // (MS-DOS attributes, a folder when the name ends in '/').
     std::optional<std::uint32_t> unixMode;
+    bool encrypted = false; // the flag of traditional PKWARE encryption
 };
 
 // A zip of stored entries with its central directory.
@@ -70,7 +71,7 @@ inline std::string ZipBytes(const std::vector<ZipEntry>& entries) {
     for (const ZipEntry& e : entries) {
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
         const std::uint32_t crc = Crc32(e.data);
-        const std::uint16_t flags = e.utf8Flag ? 0x0800 : 0;
+        const std::uint16_t flags = (e.utf8Flag ? 0x0800 : 0) | (e.encrypted ? 0x0001 : 0);
         auto common = [&](std::string& header) {
             Put16(header, 20);     // version needed
             Put16(header, flags);  // general purpose flags

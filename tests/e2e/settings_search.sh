@@ -49,6 +49,7 @@ for kv in Index=1 Width=165; do expect_key TreeView "$kv"; done
 for kv in Command=wine Locale=ja_JP.UTF-8 Prefix= Runtime=0 NativeCommand=easyrpg-player; do
     expect_key Wine "$kv"
 done
+expect_key Archive "LibraryFolder=~/Games/RPG2000"
 
 # Projects on disk: A holds the nested project Inner; B has no title file.
 GAMES="$E2E_ROOT/games"

@@ -40,6 +40,17 @@ std::optional<QString> FakeDialogService::ChooseOpenFile(QWidget*, const OpenFil
     return answer;
 }
 
+std::optional<QStringList> FakeDialogService::ChooseOpenFiles(QWidget*,
+                                                              const OpenFileRequest& request) {
+    openFilesRequests.push_back(request);
+    if (filesAnswers.empty()) {
+        return std::nullopt;
+    }
+    auto answer = filesAnswers.front();
+    filesAnswers.pop_front();
+    return answer;
+}
+
 std::optional<FontChoice> FakeDialogService::ChooseFont(QWidget*, const FontChoice& initial) {
     fontRequests.push_back(initial);
     if (fontAnswers.empty()) {

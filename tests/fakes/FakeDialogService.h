@@ -24,12 +24,15 @@ public:
                               MessageIcon icon, MessageButtons buttons) override;
     std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) override;
     std::optional<QString> ChooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
+    std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
+                                               const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
 
     // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QStringList>> filesAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     // Runs while a message box is "open", e.g. to look at the window behind it.
     std::function<void(const RecordedMessage&)> onMessage;
@@ -37,6 +40,8 @@ public:
     std::vector<RecordedMessage> messages;
     // Each open-file request as it was made; answered from fileAnswers.
     std::vector<OpenFileRequest> openFileRequests;
+    // Each request for one or more files; answered from filesAnswers.
+    std::vector<OpenFileRequest> openFilesRequests;
     std::vector<QString> folderTitles;
     // The font each font dialog opened with.
     std::vector<FontChoice> fontRequests;

@@ -7,6 +7,7 @@
 
 #include "fakes/FakeProcessWatcher.h"
 #include "platform/ClipboardService.h"
+#include "platform/DiskSpaceService.h"
 #include "platform/HelpService.h"
 #include "platform/LocaleService.h"
 #include "platform/RegistryService.h"
@@ -134,6 +135,17 @@ public:
         calls.push_back({owner, helpFile, topic});
     }
     std::vector<HelpCall> calls;
+};
+
+// Free room as the test says; every folder asked about is recorded.
+class FakeDiskSpaceService : public DiskSpaceService {
+public:
+    std::optional<std::uint64_t> AvailableBytes(const std::string& hostFolder) override {
+        asked.push_back(hostFolder);
+        return available;
+    }
+    std::optional<std::uint64_t> available; // none: cannot be told
+    std::vector<std::string> asked;
 };
 
 } // namespace velmora

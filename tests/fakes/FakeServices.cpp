@@ -79,6 +79,8 @@ FakeServices::FakeServices(const QString& folder) {
     processes = processWatcher.get();
     shell->processes = processes;
     services.processes = std::move(processWatcher);
+    diskSpace = std::make_shared<FakeDiskSpaceService>();
+    services.diskSpace = diskSpace;
 }
 
 } // namespace velmora

@@ -99,6 +99,7 @@ struct FakeServices {
     FakeIconService* icons;
     FakeTerminationRequests* termination;
     FakeProcessWatcher* processes; // the shell's starts of projects begin runs here
+    std::shared_ptr<FakeDiskSpaceService> diskSpace;
 };
 
 } // namespace velmora

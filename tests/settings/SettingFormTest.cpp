@@ -565,6 +565,9 @@ TEST_F(SettingFormTest, TextsCp932CannotHoldKeepTheDialogOpen) {
         {"Wine prefix", &TSettingForm::Ed_WinePrefix, 3,
          QStringLiteral("「Wine のプレフィックス」に、保存できない文字が含まれています。"),
          [](const stVelmoraParam& p) { return p.Wine.Prefix; }},
+        {"library folder", &TSettingForm::Ed_LibraryFolder, 0,
+         QStringLiteral("「展開先のフォルダ」に、保存できない文字が含まれています。"),
+         [](const stVelmoraParam& p) { return p.Archive.LibraryFolder; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,6 +587,21 @@ TEST_F(SettingFormTest, TextsCp932CannotHoldKeepTheDialogOpen) {
         }));
         EXPECT_EQ(c.stored(param), Cp932Text("/home/ゲーム/"));
     }
+}
+
+TEST_F(SettingFormTest, LibraryFolderOnTheGeneralPage) {
+    stVelmoraParam param = FirstStartRecord();
+    Fakes().dialogs->folderAnswers = {std::nullopt, QStringLiteral("/srv/ゲーム")};
+    EXPECT_TRUE(Edit(Fakes().services, param, [](TSettingForm& form) {
+        EXPECT_EQ(form.PageControl->currentWidget(), form.TabSheet_Basic);
+        EXPECT_TRUE(form.Ed_LibraryFolder->isVisible());
+        EXPECT_EQ(form.Ed_LibraryFolder->text(), QStringLiteral("~/Games/RPG2000"));
+        form.Bt_LibraryFolderRef->click(); // cancelled: the edit stays as it was
+        EXPECT_EQ(form.Ed_LibraryFolder->text(), QStringLiteral("~/Games/RPG2000"));
+        form.Bt_LibraryFolderRef->click();
+        form.Bt_Ok->click();
+    }));
+    EXPECT_EQ(param.Archive.LibraryFolder, Cp932Text("/srv/ゲーム"));
 }
 
 TEST_F(SettingFormTest, HelpOnEachPage) {

@@ -80,6 +80,9 @@ const std::string kFirstStartFile = "[B_Setting]\r\n"
                                     "Runtime=0\r\n"
                                     "NativeCommand=easyrpg-player\r\n"
                                     "\r\n"
+                                    "[Archive]\r\n"
+                                    "LibraryFolder=~/Games/RPG2000\r\n"
+                                    "\r\n"
                                     "[Position]\r\n"
                                     "disx=120\r\n"
                                     "disy=80\r\n"
@@ -163,6 +166,7 @@ TEST(SettingsFile, FirstStartDefaults) {
     EXPECT_EQ(param.Wine.Prefix, "");
     EXPECT_EQ(param.Wine.Runtime, RuntimeWine);
     EXPECT_EQ(param.Wine.NativeCommand, "easyrpg-player");
+    EXPECT_EQ(param.Archive.LibraryFolder, "~/Games/RPG2000");
 }
 
 TEST(SettingsFile, FirstCloseWritesEveryKeyInOrder) {
@@ -205,6 +209,7 @@ TEST(SettingsFile, EveryMemberSurvivesASaveAndALoad) {
     param.RpgSearch = {"/home/me/\x83\x51\x81\x5b\x83\x80/", false, true}; // ゲーム
     param.Wine = {"/usr/local/bin/wine64", "", "/home/me/.wine-\x83\x51\x81\x5b\x83\x80",
                   RuntimeNative, "/opt/player/bin/player"};
+    param.Archive.LibraryFolder = "/srv/\x83\x51\x81\x5b\x83\x80/"; // ゲーム
 
     IniFile ini = IniFile::FromContent("Velmora.ini", "");
     SaveSettings(param, ini);

@@ -109,10 +109,28 @@ void TSettingForm::BuildBasicPage() {
                               QStringLiteral("何もしない")},
                              TabSheet_Basic),
               "RBox_Dblclick");
+    GroupBox_Library = Named(new QGroupBox(QStringLiteral("アーカイブから追加"), TabSheet_Basic),
+                             "GroupBox_Library");
+    Lb_LibraryFolder = Named(new QLabel(QStringLiteral("展開先のフォルダ(&E):"), GroupBox_Library),
+                             "Lb_LibraryFolder");
+    Ed_LibraryFolder = Named(new Cp932LineEdit(GroupBox_Library), "Ed_LibraryFolder");
+    Lb_LibraryFolder->setBuddy(Ed_LibraryFolder);
+    Bt_LibraryFolderRef =
+        Button(QStringLiteral("参照..."), GroupBox_Library, "Bt_LibraryFolderRef");
+    auto* libraryRow = new QHBoxLayout;
+    libraryRow->addWidget(Ed_LibraryFolder, 1);
+    libraryRow->addWidget(Bt_LibraryFolderRef);
+    auto* library = new QVBoxLayout(GroupBox_Library);
+    library->addWidget(Lb_LibraryFolder);
+    library->addLayout(libraryRow);
+    connect(Bt_LibraryFolderRef, &QPushButton::clicked, this,
+            &TSettingForm::Bt_LibraryFolderRefClick);
+
     auto* page = new QVBoxLayout(TabSheet_Basic);
     page->addWidget(Chk_Position);
     page->addWidget(RBox_StartSize);
     page->addWidget(RBox_Dblclick);
+    page->addWidget(GroupBox_Library);
     page->addStretch();
     PageControl->addTab(TabSheet_Basic, QStringLiteral("基本設定(&B)"));
 }
@@ -392,6 +410,8 @@ void TSettingForm::Fill(const stVelmoraParam& param) {
     Ed_WinePrefix->SetCp932Text(w.Prefix);
     RBox_Runtime->SetItemIndex(w.Runtime == RuntimeNative ? 1 : 0);
     Ed_NativeCommand->SetCp932Text(w.NativeCommand);
+
+    Ed_LibraryFolder->SetCp932Text(param.Archive.LibraryFolder);
 }
 
 void TSettingForm::WriteBack(stVelmoraParam& param) {
@@ -418,6 +438,9 @@ void TSettingForm::WriteBack(stVelmoraParam& param) {
     w.Prefix = Ed_WinePrefix->Cp932Text().value_or(w.Prefix);
     w.Runtime = RBox_Runtime->ItemIndex() == 1 ? RuntimeNative : RuntimeWine;
     w.NativeCommand = Ed_NativeCommand->Cp932Text().value_or(w.NativeCommand);
+
+    param.Archive.LibraryFolder =
+        Ed_LibraryFolder->Cp932Text().value_or(param.Archive.LibraryFolder);
 }
 
 void TSettingForm::done(int result) {
@@ -428,6 +451,7 @@ void TSettingForm::done(int result) {
             {Ed_Locale, "ロケール"},
             {Ed_WinePrefix, "Wine のプレフィックス"},
             {Ed_NativeCommand, "ネイティブのインタープリタのコマンド"},
+            {Ed_LibraryFolder, "展開先のフォルダ"},
         };
         for (const auto& [edit, name] : fields) {
             const bool stored = edit != Ed_Locale || !Chk_DesktopLocale->isChecked();
@@ -438,7 +462,9 @@ void TSettingForm::done(int result) {
                     QStringLiteral("「%1」に、保存できない文字が含まれています。")
                         .arg(QString::fromUtf8(name)),
                     windowTitle(), MessageIcon::Warning, MessageButtons::Ok);
-                PageControl->setCurrentWidget(edit == Ed_TryPath ? TabSheet_Try : TabSheet_Wine);
+                PageControl->setCurrentWidget(edit == Ed_TryPath         ? TabSheet_Try
+                                              : edit == Ed_LibraryFolder ? TabSheet_Basic
+                                                                         : TabSheet_Wine);
                 edit->setFocus();
                 return;
             }
@@ -552,6 +578,13 @@ void TSettingForm::PageControlChange() {
 void TSettingForm::Bt_HelpClick() {
     services_.help->OpenTopic(this, HelpFile,
                               PageControl->currentWidget()->property(kHelpTopicProperty).toInt());
+}
+
+void TSettingForm::Bt_LibraryFolderRefClick() {
+    if (std::optional<QString> chosen = services_.dialogs->BrowseForFolder(
+            this, QStringLiteral("アーカイブを展開するフォルダを選んで下さい"))) {
+        Ed_LibraryFolder->setText(*chosen);
+    }
 }
 
 void TSettingForm::Chk_DesktopLocaleClick() {

@@ -50,6 +50,8 @@ public:
     void Bt_RefClick();
     void PageControlChange();
     void Bt_HelpClick();
+    // The folder games from archives are unpacked into (general page).
+    void Bt_LibraryFolderRefClick();
     // The Wine page.
     void Chk_DesktopLocaleClick();
     void Ed_LocaleChange();
@@ -70,6 +72,10 @@ public:
     QCheckBox* Chk_Position;
     RadioGroup* RBox_StartSize;
     RadioGroup* RBox_Dblclick;
+    QGroupBox* GroupBox_Library;
+    QLabel* Lb_LibraryFolder;
+    Cp932LineEdit* Ed_LibraryFolder;
+    QPushButton* Bt_LibraryFolderRef;
 
     QWidget* TabSheet_List;
     QCheckBox* Chk_Rowselect;

@@ -1,0 +1,152 @@
+#include "archive/ui/ArchiveImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "archive/ArchiveUnpacker.h"
+#include "archive/UnpackFolders.h"
+#include "archive/ui/ArchiveMessages.h"
+#include "archive/ui/ArchiveProgressDialog.h"
+#include "catalogue/ClipboardText.h"
+#include "common/CodePage.h"
+#include "common/PathText.h"
+#include "platform/HostPaths.h"
+#include "platform/Services.h"
+
+namespace velmora {
+namespace {
+
+const QString kArchiveFilter =
+    QStringLiteral("アーカイブ (*.zip;*.lzh;*.lha;*.7z)|*.zip;*.lzh;*.lha;*.7z|"
+                   "すべてのファイル(*.*)|*.*");
+
+// Whether the catalogue can hold paths below a host folder.
+bool Storable(const QString& folder) {
+    const std::optional<std::string> text =
+        codepage::HostNameToCp932(QFile::encodeName(folder).toStdString());
+    return text && CanTransferField(*text);
+}
+
+} // namespace
+
+const QString ArchiveImport::kCaption = QStringLiteral("アーカイブから追加");
+
+ArchiveImport::ArchiveImport(Services& services, QWidget* owner)
+    : services_(services), owner_(owner), dialog_(new ArchiveProgressDialog(owner)) {}
+
+ArchiveImport::~ArchiveImport() {
+    WaitForLeftoverRemoval();
+}
+
+bool ArchiveImport::IsArchiveFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    return info.isFile() && (suffix == QLatin1String("zip") || suffix == QLatin1String("lzh") ||
+                             suffix == QLatin1String("lha") || suffix == QLatin1String("7z"));
+}
+
+QString ArchiveImport::LibraryFolder(const std::string& setting) const {
+    auto decoded = [](std::string_view cp932) -> std::optional<QString> {
+        const std::optional<std::string> utf8 = codepage::Cp932ToUtf8(cp932);
+        if (!utf8) {
+            return std::nullopt;
+        }
+        return QFile::decodeName(QByteArray::fromStdString(*utf8));
+    };
+    std::optional<QString> folder;
+    if (setting.empty()) {
+        return {};
+    }
+    if (setting == "~" || setting.rfind("~/", 0) == 0) {
+        if (const std::optional<QString> rest = decoded(std::string_view(setting).substr(1))) {
+            folder = QDir::homePath() + *rest;
+        }
+    } else if (pathtext::IsAbsolute(setting)) {
+        if (const std::optional<std::string> host = HostPathOf(setting, services_.wine.get())) {
+            folder = QFile::decodeName(QByteArray::fromStdString(*host));
+        }
+    } else if (const std::optional<QString> relative = decoded(setting)) {
+        folder = QDir::home().filePath(*relative);
+    }
+    return folder && !folder->isEmpty() ? QDir::cleanPath(*folder) : QString();
+}
+
+QStringList ArchiveImport::ChooseArchives() {
+    OpenFileRequest request;
+    request.title = kCaption;
+    request.filter = kArchiveFilter;
+    return services_.dialogs->ChooseOpenFiles(owner_, request).value_or(QStringList());
+}
+
+QStringList ArchiveImport::UnpackArchives(const QStringList& paths, const QString& libraryFolder) {
+    QStringList result;
+    bool libraryTold = false;
+    for (const QString& path : paths) {
+        if (!IsArchiveFile(path)) {
+            result << path;
+            continue;
+        }
+        const QString archiveName = QFileInfo(path).fileName();
+        if (libraryFolder.isEmpty() || !Storable(libraryFolder)) {
+            // Said once for all the archives of the drop.
+            if (!libraryTold) {
+                services_.dialogs->ShowMessage(
+                    owner_,
+                    QStringLiteral("展開先のフォルダ「%1」は、カタログに登録できる名前では"
+                                   "ありません。環境設定の基本設定で、別のフォルダを選んで"
+                                   "ください。")
+                        .arg(libraryFolder),
+                    kCaption, MessageIcon::Warning, MessageButtons::Ok);
+                libraryTold = true;
+            }
+            continue;
+        }
+        archive::ArchiveUnpacker unpacker;
+        if (std::shared_ptr<DiskSpaceService> space = services_.diskSpace) {
+            unpacker.freeSpace = [space](const std::string& folder) {
+                return space->AvailableBytes(folder);
+            };
+        }
+        if (prepareUnpacker) {
+            prepareUnpacker(unpacker);
+        }
+        const std::string archivePath = QFile::encodeName(path).toStdString();
+        const std::string library = QFile::encodeName(libraryFolder).toStdString();
+        const std::string folderName =
+            archive::FolderNameFor(QFile::encodeName(archiveName).toStdString());
+        const archive::UnpackResult unpacked =
+            dialog_->Run(archiveName, [&](archive::UnpackProgress& progress) {
+                return unpacker.Unpack(archivePath, library, folderName, &progress);
+            });
+        if (unpacked.status == archive::UnpackStatus::Unpacked) {
+            result << QFile::decodeName(QByteArray::fromStdString(unpacked.folder));
+            continue;
+        }
+        const QString message =
+            UnpackMessage(unpacked, archiveName, libraryFolder, unpacker.limits);
+        if (!message.isEmpty()) {
+            services_.dialogs->ShowMessage(owner_, message, kCaption, MessageIcon::Warning,
+                                           MessageButtons::Ok);
+        }
+    }
+    return result;
+}
+
+void ArchiveImport::RemoveLeftovers(const QString& libraryFolder) {
+    WaitForLeftoverRemoval();
+    if (libraryFolder.isEmpty()) {
+        return;
+    }
+    const std::string folder = QFile::encodeName(libraryFolder).toStdString();
+    leftoverRemoval_ =
+        std::async(std::launch::async, [folder] { archive::RemoveUnpackLeftovers(folder); });
+}
+
+void ArchiveImport::WaitForLeftoverRemoval() {
+    if (leftoverRemoval_.valid()) {
+        leftoverRemoval_.wait();
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+// ArchiveImport: games added from their archives (zip, lzh, 7z). Each archive chosen with
+// アーカイブから追加 or dropped on the window is unpacked into the library folder, into a
+// folder named after it, off the window thread and with a progress dialog for anything that
+// takes longer than a moment; an archive that could not be added is told, naming the entry at
+// fault. The new folders are then searched as dropped folders, by the caller.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <future>
+#include <string>
+
+class QWidget;
+
+namespace velmora {
+
+namespace archive {
+class ArchiveUnpacker;
+}
+class ArchiveProgressDialog;
+struct Services;
+
+class ArchiveImport {
+public:
+    ArchiveImport(Services& services, QWidget* owner);
+    // Waits for a removal of leftovers still under way.
+    ~ArchiveImport();
+    ArchiveImport(const ArchiveImport&) = delete;
+    ArchiveImport& operator=(const ArchiveImport&) = delete;
+
+    // A file whose name says zip, lzh, lha or 7z (in any letter case).
+    static bool IsArchiveFile(const QString& path);
+    // The host folder a library-folder setting (CP932) names: a leading "~" is the home
+    // folder, a relative path lies in it, a DOS-form path goes through Wine's drives. Empty
+    // when it names none.
+    QString LibraryFolder(const std::string& setting) const;
+
+    // The file dialog of アーカイブから追加: the archives chosen, none when cancelled.
+    QStringList ChooseArchives();
+    // The paths with each archive among them unpacked into the library folder, one after the
+    // other in the order given, and replaced by its new folder; an archive that could not be
+    // added is told and left out. Other paths stay as they are.
+    QStringList UnpackArchives(const QStringList& paths, const QString& libraryFolder);
+
+    // Removes, on a thread of its own, what unpacks that never ended (the program was killed)
+    // left in the library folder.
+    void RemoveLeftovers(const QString& libraryFolder);
+    void WaitForLeftoverRemoval();
+
+    ArchiveProgressDialog& Dialog() { return *dialog_; }
+    // Adjusts the unpacker before each archive (tests: a hook after each entry, limits).
+    std::function<void(archive::ArchiveUnpacker&)> prepareUnpacker;
+
+    static const QString kCaption;
+
+private:
+    Services& services_;
+    QWidget* owner_;
+    ArchiveProgressDialog* dialog_; // owned by owner_
+    std::future<void> leftoverRemoval_;
+};
+
+} // namespace velmora
