@@ -183,8 +183,9 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, *ProjectList, *FilterBox,
-                                                     *services_.dialogs, this);
+    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
+                                                     *ProjectList, *FilterBox, *services_.dialogs,
+                                                     this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/AtomicFile.h"
+#include "common/PrivateFolder.h"
 #include "history/LibrarySchema.h"
 #include "history/SqliteTransaction.h"
 
@@ -28,19 +29,6 @@ bool IsDamage(int code) {
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// Makes the missing folders of a path, each for this user alone.
-bool MakeFolders(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    const std::string parent = FolderOf(folder);
-    if (parent != folder && !MakeFolders(parent)) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 std::string SystemText(int error) {
@@ -116,8 +104,13 @@ LibraryOpenResult LibraryStore::OpenOnce(bool afterReject) {
         }
     } else if (errno != ENOENT) {
         return Unusable(SystemText(errno));
-    } else if (!MakeFolders(FolderOf(path_))) {
-        return Unusable(SystemText(errno));
+    }
+    // SQLite writes the file and its journal itself: only into a folder nobody else can
+    // change, held open while the file is used.
+    folder_ = PrivateFolder::Open(FolderOf(path_), true);
+    if (!folder_) {
+        return Unusable("フォルダ " + FolderOf(path_) +
+                        " がないか、自分のものでないか、ほかのユーザーも書き込めます");
     }
 
     const int code = db_.Open(path_);
@@ -256,6 +249,7 @@ LibraryOpenResult LibraryStore::Reject(const std::string& problem) {
 
 LibraryOpenResult LibraryStore::Unusable(const std::string& problem) {
     db_.Close();
+    folder_.reset();
     return {LibraryOpenResult::Status::Unusable, {}, problem};
 }
 
@@ -307,7 +301,12 @@ bool LibraryStore::RecordEnd(std::int64_t id, const PlayEnd& end) {
     const std::int64_t duration = std::max<std::int64_t>(0, end.endedMs - find.Integer(2));
     SqliteStatement update = db_.Prepare(
         "UPDATE plays SET ended = ?2, exit_code = ?3, signal = ?4, state = 1 WHERE id = ?1");
-    update.Bind(1, id).Bind(2, end.endedMs).Bind(3, end.exitCode).Bind(4, end.signal);
+    update.Bind(1, id).Bind(2, end.endedMs);
+    if (end.statusKnown) {
+        update.Bind(3, end.exitCode).Bind(4, end.signal);
+    } else {
+        update.BindNull(3).BindNull(4);
+    }
     SqliteStatement game =
         db_.Prepare(edit ? "UPDATE games SET edit_ms = edit_ms + ?2 WHERE path = ?1"
                          : "UPDATE games SET play_ms = play_ms + ?2 WHERE path = ?1");
@@ -399,9 +398,10 @@ std::vector<PlayRecord> LibraryStore::Plays(const std::string& path, int limit) 
         play.start.startedMs = statement.Integer(3);
         play.state = StateOf(statement.Integer(7));
         if (play.state == PlayRecord::State::Ended) {
+            const std::optional<std::int64_t> exitCode = statement.OptionalInteger(5);
             play.end = PlayEnd{statement.OptionalInteger(4).value_or(play.start.startedMs),
-                               static_cast<int>(statement.Integer(5)),
-                               static_cast<int>(statement.Integer(6))};
+                               static_cast<int>(exitCode.value_or(0)),
+                               static_cast<int>(statement.Integer(6)), exitCode.has_value()};
         }
         plays.push_back(std::move(play));
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PrivateFolder.h"
 #include "history/GameSettings.h"
 #include "history/PlayFigures.h"
 #include "history/PlayRecord.h"
@@ -53,13 +54,17 @@ public:
     LibraryStore& operator=(const LibraryStore&) = delete;
 
     // Opens the database at a host path (making its folder, 0700, and the file when they are
-    // missing) and brings its layout up to date.
+    // missing) and brings its layout up to date. The folder must be the user's own and closed
+    // to others; the file is never reached through a link.
     LibraryOpenResult Open(const std::string& hostPath);
     // The whole file checked (the quick check: every page and record, not the indexes' order);
     // a damaged one is moved aside and replaced as Open does. Opened when it is sound.
     LibraryOpenResult Check();
     bool IsOpen() const { return db_.IsOpen(); }
-    void Close() { db_.Close(); }
+    void Close() {
+        db_.Close();
+        folder_.reset();
+    }
     const std::string& Path() const { return path_; }
 
     // A start begins: its record, and the game's figures with it. Returns its id.
@@ -94,6 +99,7 @@ private:
     std::vector<GameRecord> ReadGames(SqliteStatement& statement);
 
     std::string path_;
+    std::optional<PrivateFolder> folder_;
     SqliteDatabase db_;
 };
 

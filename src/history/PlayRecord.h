@@ -23,6 +23,8 @@ struct PlayEnd {
     std::int64_t endedMs = 0;
     int exitCode = 0; // when it exited
     int signal = 0;   // the signal that ended it, else 0
+    // False when the process was reaped by someone else: neither is known (stored as NULL).
+    bool statusKnown = true;
 };
 
 // One recorded start as the store holds it.

@@ -198,6 +198,8 @@ TEST(LibraryDamage, PlacesThatCannotBeWrittenLeaveTheFilesAsTheyAre) {
         {"a read-only file", true, 0444, 0700},
         {"a library in a read-only folder", true, 0644, 0500},
         {"no library, a read-only folder", false, 0, 0500},
+        {"a library in a folder others can write to", true, 0644, 0777},
+        {"no library, a folder others can write to", false, 0, 0777},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);

@@ -6,14 +6,19 @@
 #include "catalogue/ui/ProjectFilterBox.h"
 #include "catalogue/ui/ProjectListView.h"
 #include "history/ui/PlayHistory.h"
+#include "history/ui/PlayRecorder.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "platform/DialogService.h"
 
 namespace velmora {
 
-PlayHistoryView::PlayHistoryView(PlayHistory& history, ProjectListView& list,
-                                 ProjectFilterBox& filter, DialogService& dialogs, QWidget* owner)
+PlayHistoryView::PlayHistoryView(PlayHistory& history, ProcessWatcher* processes,
+                                 ProjectListView& list, ProjectFilterBox& filter,
+                                 DialogService& dialogs, QWidget* owner)
     : history_(history), dialogs_(dialogs), owner_(owner) {
+    if (processes != nullptr) {
+        recorder_ = std::make_unique<PlayRecorder>(history_, *processes);
+    }
     columns_ = std::make_unique<HistoryColumns>(history_, list);
     recent_ = std::make_unique<RecentScope>(history_);
     recentBox_ = new QCheckBox(QStringLiteral("最近プレイしたゲーム(&L)"));

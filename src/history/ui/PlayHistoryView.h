@@ -1,7 +1,8 @@
 #pragma once
-// What the main window shows of the play history: the list's figure columns, the 最近プレイ
-// したゲーム scope beside すべてのフォルダ, the games' own settings over the preferences at each
-// start, and the history's problems told to the user. The main window owns it and calls it.
+// What the main window shows of the play history and feeds it: every start recorded, the
+// list's figure columns, the 最近プレイしたゲーム scope beside すべてのフォルダ, the games' own
+// settings over the preferences at each start, and the history's problems told to the user.
+// The main window owns it and calls it.
 #include <QObject>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ namespace velmora {
 
 class DialogService;
 class PlayHistory;
+class PlayRecorder;
+class ProcessWatcher;
 class ProjectFilterBox;
 class ProjectListView;
 struct LaunchSettings;
@@ -24,8 +27,9 @@ struct LaunchSettings;
 class PlayHistoryView : public QObject {
     Q_OBJECT
 public:
-    PlayHistoryView(PlayHistory& history, ProjectListView& list, ProjectFilterBox& filter,
-                    DialogService& dialogs, QWidget* owner);
+    // processes: the starts to record; none records nothing.
+    PlayHistoryView(PlayHistory& history, ProcessWatcher* processes, ProjectListView& list,
+                    ProjectFilterBox& filter, DialogService& dialogs, QWidget* owner);
     ~PlayHistoryView() override;
 
     PlayHistory& History() const { return history_; }
@@ -44,6 +48,7 @@ private:
     QWidget* owner_;
     std::unique_ptr<HistoryColumns> columns_;
     std::unique_ptr<RecentScope> recent_;
+    std::unique_ptr<PlayRecorder> recorder_;
     QCheckBox* recentBox_ = nullptr;
 };
 
