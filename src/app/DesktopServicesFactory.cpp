@@ -1,5 +1,8 @@
 #include "app/DesktopServicesFactory.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxDiskSpaceService.h"
@@ -34,6 +37,17 @@ QString FilesNote(const AppLocations& locations) {
     return note;
 }
 
+// The relay of the games' output: beside the program (the build tree), else where the
+// install put it.
+QString LogRelayProgram(const QString& programFolder) {
+    const QString name = QStringLiteral("velmora-log-relay");
+    const QString beside = QDir(programFolder).filePath(name);
+    if (QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    return QStringLiteral(VELMORA_INSTALL_LIBEXECDIR "/") + name;
+}
+
 } // namespace
 
 Services BuildDesktopServices(const QString& programFolder) {
@@ -49,7 +63,12 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.wine = std::make_shared<WineEnvironment>();
     auto processes = std::make_shared<LinuxProcessWatcher>();
     services.processes = processes;
-    services.shell = std::make_unique<LinuxShellService>(services.wine, processes);
+    services.gameLogs =
+        std::make_shared<GameLogFolder>(services.locations.GameLogsFolder().toStdString());
+    auto shell = std::make_unique<LinuxShellService>(services.wine, processes);
+    shell->SetGameLogs(services.gameLogs);
+    shell->SetLogRelay(LogRelayProgram(programFolder).toStdString());
+    services.shell = std::move(shell);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
     services.locales = std::make_unique<LinuxLocaleService>();
     services.wineTools = std::make_shared<LinuxWineTools>();

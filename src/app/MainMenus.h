@@ -37,6 +37,7 @@ enum class MenuCommand {
     GameStart,
     TestPlay,
     ThukuruExecute,
+    OpenGameLog,
     OpenHelp,
     About,
 };

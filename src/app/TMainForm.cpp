@@ -276,6 +276,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
         {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::OpenGameLog, &TMainForm::OpenGameLog},
         {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
         {MenuCommand::About, &TMainForm::AboutSoftware},
@@ -776,6 +777,10 @@ void TMainForm::TestPlay() {
 
 void TMainForm::TukuruExecute() {
     launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::OpenGameLog() {
+    launcher_->OpenGameLog(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::ConnectToolBars() {

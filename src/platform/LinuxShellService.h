@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/GameLogFolder.h"
 #include "platform/LinuxProcessWatcher.h"
+#include "platform/ProcessSpawn.h"
 #include "platform/ShellService.h"
 #include "platform/WineEnvironment.h"
 
@@ -47,19 +49,42 @@ public:
     void SetEarlyEndWindow(int milliseconds) { earlyEndWindowMs_ = milliseconds; }
     // The program that takes over a started program's error output after that time.
     void SetRelay(std::string relay) { relay_ = std::move(relay); }
+    // Where the starts of projects write their output: their logs, through the log relay (a
+    // path, or a name looked up in PATH). Without the folder the logs are kept in memory only,
+    // for the reports; without the relay the output is dropped.
+    void SetGameLogs(std::shared_ptr<GameLogFolder> logs) { logs_ = std::move(logs); }
+    void SetLogRelay(std::string relay) { logRelay_ = std::move(relay); }
+    // The most of a run's output its log keeps; what comes after is dropped and counted.
+    static constexpr std::size_t kGameLogCapBytes = std::size_t{1} << 20;
 
 private:
+    // A pipe of ours whose ends are closed with it unless taken.
+    struct Pipe {
+        int read = -1;
+        int write = -1;
+        bool Open();
+        void CloseRead();
+        void CloseWrite();
+        int TakeRead();
+        ~Pipe();
+    };
     std::optional<std::string> HostPath(const std::string& path) const;
     // program: a path, or a name looked up in PATH.
     StartResult Spawn(const QString& program, const QStringList& arguments,
                       const QString& workingFolder, const QStringList* environment,
                       EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
+    // A start of a project: its output goes to its log through the relay.
+    StartResult SpawnRun(SpawnRequest& request, Pipe& output, EarlyEndHandler onEarlyEnd,
+                         const ProjectRun& run);
 
     std::shared_ptr<const WineEnvironment> wine_;
     std::string opener_ = "xdg-open";
     std::string relay_ = "cat";
     int earlyEndWindowMs_ = 5000;
+
     std::shared_ptr<LinuxProcessWatcher> processes_;
+    std::shared_ptr<GameLogFolder> logs_;
+    std::string logRelay_;
 };
 
 } // namespace velmora

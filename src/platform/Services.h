@@ -8,6 +8,7 @@
 #include "platform/DialogService.h"
 #include "platform/DiskSpaceService.h"
 #include "platform/FontCatalog.h"
+#include "platform/GameLogFolder.h"
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
@@ -47,6 +48,8 @@ struct Services {
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;
+    // The games' logs, which the shell backend writes; none: no log is kept or offered.
+    std::shared_ptr<GameLogFolder> gameLogs;
     // Shared with the threads that unpack archives. None: the free room is not checked
     // before unpacking (a full disk still stops the unpack cleanly).
     std::shared_ptr<DiskSpaceService> diskSpace;

@@ -33,8 +33,13 @@ struct StartResult {
 struct EarlyEnd {
     int exitCode = 0; // the exit status, when it exited
     int signal = 0;   // the signal that ended it, else 0
-    // The first lines of its error output, as the host wrote them (UTF-8 on Linux).
+    // The lines of its output that tell why, as the host wrote them (UTF-8 on Linux): those
+    // that say error, fatal or failed first, then the last ones (ErrorOutputReport.h).
     std::string errorOutput;
+    // The whole of its output kept (its last few kilobytes), cleaned of terminal sequences.
+    std::string details;
+    // The log file its output went to (host path); empty when none was kept on disk.
+    std::string logPath;
 };
 using EarlyEndHandler = std::function<void(const EarlyEnd&)>;
 

@@ -22,6 +22,8 @@
 #include "common/ui/QtText.h"
 #include "common/ui/RadioGroup.h"
 #include "common/ui/TitleCheckBox.h"
+#include "launch/LaunchCommands.h"
+#include "launch/ShellWords.h"
 #include "platform/HostPaths.h"
 #include "platform/Services.h"
 #include "settings/ColourValue.h"
@@ -410,6 +412,7 @@ void TSettingForm::Fill(const stVelmoraParam& param) {
     Ed_WinePrefix->SetCp932Text(w.Prefix);
     RBox_Runtime->SetItemIndex(w.Runtime == RuntimeNative ? 1 : 0);
     Ed_NativeCommand->SetCp932Text(w.NativeCommand);
+    openedNativeCommand_ = Ed_NativeCommand->text();
 
     Ed_LibraryFolder->SetCp932Text(param.Archive.LibraryFolder);
 }
@@ -469,8 +472,39 @@ void TSettingForm::done(int result) {
                 return;
             }
         }
+        if (const QString problem = NativeCommandProblem(); !problem.isEmpty()) {
+            services_.dialogs->ShowMessage(this, problem, windowTitle(), MessageIcon::Warning,
+                                           MessageButtons::Ok);
+            PageControl->setCurrentWidget(TabSheet_Wine);
+            Ed_NativeCommand->setFocus();
+            return;
+        }
     }
     QDialog::done(result);
+}
+
+QString TSettingForm::NativeCommandProblem() const {
+    // A value stored before (one plain path, whatever it holds) is left as it is; so is the
+    // command while the games go through Wine, when it cannot be edited.
+    if (RBox_Runtime->ItemIndex() != 1 || Ed_NativeCommand->text() == openedNativeCommand_) {
+        return {};
+    }
+    const std::string text = Ed_NativeCommand->text().toStdString();
+    const launchcommands::NativeCommand command = launchcommands::ParseNativeCommand(text, {});
+    switch (command.problem) {
+    case launchcommands::NativeCommand::Problem::None:
+    case launchcommands::NativeCommand::Problem::Empty: // the default interpreter
+        return {};
+    case launchcommands::NativeCommand::Problem::OpenQuote:
+        return QStringLiteral("「ネイティブのインタープリタのコマンド」の引用符が閉じていません。\n"
+                              "空白を含むパスは '/opt/My Player/player' のように引用符で囲むか、"
+                              "空白の前に \\ を付けてください。");
+    case launchcommands::NativeCommand::Problem::RelativeProgram:
+        return QStringLiteral("「ネイティブのインタープリタのコマンド」のプログラム %1 は、"
+                              "/ から始まる完全なパスか、PATH から探すコマンド名にしてください。")
+            .arg(QString::fromStdString(command.words.front()));
+    }
+    return {};
 }
 
 void TSettingForm::showEvent(QShowEvent* event) {
@@ -635,7 +669,8 @@ void TSettingForm::Bt_WinePrefixRefClick() {
 void TSettingForm::Bt_NativeCommandRefClick() {
     if (std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(
             this, {QStringLiteral("ネイティブのインタープリタ"), {}, kAnyFileFilter, {}})) {
-        Ed_NativeCommand->setText(*chosen);
+        // The command is split as a shell splits words: a path with spaces goes in quotes.
+        Ed_NativeCommand->setText(QString::fromStdString(shellwords::Quote(chosen->toStdString())));
     }
 }
 

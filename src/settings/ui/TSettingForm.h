@@ -150,8 +150,13 @@ private:
     // The Wine the page describes now, before OK: its command, locale and prefix.
     WineEnvironment PageWine() const;
 
+    // A native command edited into a form that cannot run: why, or empty when it can.
+    QString NativeCommandProblem() const;
+
     Services& services_;
     int32_t currentColour_ = 0;
+    // The native command as the dialog opened with it: a stored value is kept as it is.
+    QString openedNativeCommand_;
     ListFontValue fontDialogFont_;
 };
 
