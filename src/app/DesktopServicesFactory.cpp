@@ -9,6 +9,7 @@
 #include "platform/FontconfigCatalog.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
+#include "platform/LinuxMountTable.h"
 #include "platform/LinuxProjectFileService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
@@ -75,6 +76,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.fonts = std::make_shared<FontconfigCatalog>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.pathWork = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());
     services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }

@@ -133,7 +133,8 @@ void TMainForm::BuildControls() {
 
     if (services_.projectFiles) {
         projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get());
+            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
+                                                   services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -178,8 +179,10 @@ void TMainForm::BuildControls() {
         services_,
         [this] {
             return LaunchSettings{
-                settings_.Setting.StartSize, settings_.Setting.Try.Use, settings_.Setting.Try.Path,
-                settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
+                settings_.Setting.StartSize,   settings_.Setting.Try.Use,
+                settings_.Setting.Try.Path,    settings_.Wine.Runtime == RuntimeNative,
+                settings_.Wine.NativeCommand,  settings_.Wine.NoGameInputMethod,
+                settings_.Wine.VirtualDesktop, settings_.Wine.VirtualDesktopSize};
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());

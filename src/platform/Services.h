@@ -13,6 +13,7 @@
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/PathWork.h"
 #include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
@@ -39,6 +40,9 @@ struct Services {
     // Shared with the worker threads that ask it: one that a hung mount holds may outlive the
     // window. None: the project list shows no game icons and checks no folders.
     std::shared_ptr<ProjectFileService> projectFiles;
+    // The threads that touch users' paths for the window, queued per mount with a time-out.
+    // None: the windows make work of their own, with every path in one queue.
+    std::shared_ptr<PathWork> pathWork;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
     // Wine's own tools and the desktop's fonts, for preparing a prefix and the environment
