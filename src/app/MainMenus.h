@@ -22,6 +22,7 @@ enum class MenuCommand {
     Exit,
     OpenProjectFolder,
     GoToFolder,
+    Properties,
     Cut,
     Copy,
     Paste,

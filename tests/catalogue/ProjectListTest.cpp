@@ -230,7 +230,7 @@ TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
               QStringLiteral("プロジェクトのフォルダを開く(&F)|フォルダへ移動|-|ゲーム実行(&G)|"
                              "テストプレー(&T)|"
                              "RPGツクールで編集(&E)|-|アイテムを切り取り(&T)|アイテムをコピー(&C)|"
-                             "アイテムを貼り付け(&P)|アイテムを削除(&D)"));
+                             "アイテムを貼り付け(&P)|アイテムを削除(&D)|-|プロパティ(&R)..."));
     EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_OpenProjectFolder"));
     EXPECT_EQ(FindAction(*h.form, "ListPop_GameStart")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(FindAction(*h.form, "ListPop_Delete")->shortcut(), QKeySequence(Qt::Key_Delete));
