@@ -1,11 +1,15 @@
 #include "app/DesktopServicesFactory.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
 #include "platform/LinuxDiskSpaceService.h"
 #include "platform/FontconfigCatalog.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
+#include "platform/LinuxMountTable.h"
 #include "platform/LinuxProjectFileService.h"
 #include "platform/LinuxShellService.h"
 #include "platform/LinuxTerminationSignals.h"
@@ -34,6 +38,17 @@ QString FilesNote(const AppLocations& locations) {
     return note;
 }
 
+// The relay of the games' output: beside the program (the build tree), else where the
+// install put it.
+QString LogRelayProgram(const QString& programFolder) {
+    const QString name = QStringLiteral("velmora-log-relay");
+    const QString beside = QDir(programFolder).filePath(name);
+    if (QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    return QStringLiteral(VELMORA_INSTALL_LIBEXECDIR "/") + name;
+}
+
 } // namespace
 
 Services BuildDesktopServices(const QString& programFolder) {
@@ -49,13 +64,19 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.wine = std::make_shared<WineEnvironment>();
     auto processes = std::make_shared<LinuxProcessWatcher>();
     services.processes = processes;
-    services.shell = std::make_unique<LinuxShellService>(services.wine, processes);
+    services.gameLogs =
+        std::make_shared<GameLogFolder>(services.locations.GameLogsFolder().toStdString());
+    auto shell = std::make_unique<LinuxShellService>(services.wine, processes);
+    shell->SetGameLogs(services.gameLogs);
+    shell->SetLogRelay(LogRelayProgram(programFolder).toStdString());
+    services.shell = std::move(shell);
     services.registry = std::make_unique<WineRegistryService>(services.wine);
     services.locales = std::make_unique<LinuxLocaleService>();
     services.wineTools = std::make_shared<LinuxWineTools>();
     services.fonts = std::make_shared<FontconfigCatalog>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
+    services.pathWork = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());
     services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }

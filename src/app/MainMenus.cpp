@@ -84,6 +84,8 @@ const std::vector<MenuRow>& Rows() {
                                                  "ListPop_TestPlay"},
         {C::ThukuruExecute,    M::Start,  false, "MainMenu_ThukuruExecute",    "RPGツクールで編集(&E)",            kNone,
                                                  "ListPop_ThukuruExecute"},
+        {C::OpenGameLog,       M::Start,  true,  "MainMenu_OpenGameLog",       "ゲームのログを開く(&L)",           kNone,
+                                                 "ListPop_OpenGameLog"},
         {C::OpenHelp,          M::Help,   false, "MainMenu_OpenHelp",          "トピックの検索(&H)",               QKeySequence(Qt::Key_F1)},
         {C::About,             M::Help,   true,  "MainMenu_About",             "バージョン情報(&A)...",            kNone},
     };
@@ -99,6 +101,7 @@ struct PopupRow {
 const PopupRow kPopup[] = {
     {C::OpenProjectFolder, false}, {C::GoToFolder, false},
     {C::GameStart, true}, {C::TestPlay, false}, {C::ThukuruExecute, false},
+    {C::OpenGameLog, false},
     {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
     {C::Properties, true},
 };

@@ -38,6 +38,7 @@ enum class MenuCommand {
     GameStart,
     TestPlay,
     ThukuruExecute,
+    OpenGameLog,
     OpenHelp,
     About,
 };

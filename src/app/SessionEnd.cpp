@@ -11,7 +11,7 @@ namespace velmora {
 
 SessionEnd::SessionEnd(TerminationRequests* requests, std::function<bool(bool)> save,
                        QObject* parent)
-    : QObject(parent), save_(std::move(save)) {
+    : QObject(parent), requests_(requests), save_(std::move(save)) {
     if (requests != nullptr) {
         connect(requests, &TerminationRequests::Requested, this, &SessionEnd::TerminationRequested);
     }
@@ -30,9 +30,13 @@ void SessionEnd::TerminationRequested(int signalNumber) {
                      signalNumber);
     }
     // Ends every loop that runs, modal dialogs' included; with none running (the loop has not
-    // started yet) there is nothing to end.
+    // started yet) there is nothing to end. What comes after may wait for a thread that waits
+    // on a hung mount: the process goes within the grace all the same.
     if (QThread::currentThread()->loopLevel() > 0) {
         QCoreApplication::exit(0);
+    }
+    if (requests_ != nullptr) {
+        requests_->EndWithin(kEndGrace);
     }
 }
 

@@ -4,8 +4,11 @@
 // event loop; the session manager's commit-data request saves and lets the session go on (the
 // user may still cancel the logout); the application's about-to-quit saves whatever no close
 // has saved yet. These saves show nothing, since the desktop is going away and a message box
-// would only hold it up: a failure goes to the error output.
+// would only hold it up: a failure goes to the error output. After a termination request's
+// saves the process ends within kEndGrace, whatever its threads are doing (a search stuck on a
+// mount that never answers would otherwise keep it alive).
 #include <QObject>
+#include <chrono>
 #include <functional>
 
 namespace velmora {
@@ -20,11 +23,14 @@ public:
     SessionEnd(TerminationRequests* requests, std::function<bool(bool endOfRun)> save,
                QObject* parent = nullptr);
 
+    static constexpr std::chrono::milliseconds kEndGrace{500};
+
     void TerminationRequested(int signalNumber);
     void CommitDataRequested();
     void AboutToQuit();
 
 private:
+    TerminationRequests* requests_;
     std::function<bool(bool)> save_;
 };
 

@@ -134,7 +134,8 @@ void TMainForm::BuildControls() {
 
     if (services_.projectFiles) {
         projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get());
+            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
+                                                   services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -179,8 +180,10 @@ void TMainForm::BuildControls() {
         services_,
         [this] {
             return LaunchSettings{
-                settings_.Setting.StartSize, settings_.Setting.Try.Use, settings_.Setting.Try.Path,
-                settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
+                settings_.Setting.StartSize,   settings_.Setting.Try.Use,
+                settings_.Setting.Try.Path,    settings_.Wine.Runtime == RuntimeNative,
+                settings_.Wine.NativeCommand,  settings_.Wine.NoGameInputMethod,
+                settings_.Wine.VirtualDesktop, settings_.Wine.VirtualDesktopSize};
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
@@ -277,6 +280,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::GameStart, &TMainForm::GameStart},
         {MenuCommand::TestPlay, &TMainForm::TestPlay},
         {MenuCommand::ThukuruExecute, &TMainForm::TukuruExecute},
+        {MenuCommand::OpenGameLog, &TMainForm::OpenGameLog},
         {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
         {MenuCommand::About, &TMainForm::AboutSoftware},
@@ -803,6 +807,10 @@ void TMainForm::TestPlay() {
 
 void TMainForm::TukuruExecute() {
     launcher_->TukuruExecute(ProjectList->CurrentLaunchTarget());
+}
+
+void TMainForm::OpenGameLog() {
+    launcher_->OpenGameLog(ProjectList->CurrentLaunchTarget());
 }
 
 void TMainForm::ConnectToolBars() {

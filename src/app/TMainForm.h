@@ -101,6 +101,7 @@ public:
     void GameStart();
     void TestPlay();
     void TukuruExecute();
+    void OpenGameLog();
 
     // Entry transfer through the clipboard (Edit menu and list popup).
     void ListView_Cut();

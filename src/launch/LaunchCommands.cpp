@@ -1,6 +1,7 @@
 #include "launch/LaunchCommands.h"
 
 #include "common/CodePage.h"
+#include "launch/ShellWords.h"
 
 namespace velmora::launchcommands {
 std::string RuntimeParameters(RuntimeMode mode, int startSize) {
@@ -32,6 +33,35 @@ std::vector<std::string> NativeRuntimeArguments(const std::string& projectFolder
         arguments.emplace_back("--window");
     }
     return arguments;
+}
+
+NativeCommand ParseNativeCommand(std::string_view utf8Text,
+                                 const std::function<bool(const std::string&)>& isProgramFile) {
+    NativeCommand command;
+    const std::optional<std::vector<std::string>> words = shellwords::Split(utf8Text);
+    const std::string whole(utf8Text);
+    const bool splitsToItself = words && words->size() == 1 && words->front() == whole;
+    if (!splitsToItself && !whole.empty() && whole.front() == '/' && isProgramFile &&
+        isProgramFile(whole)) {
+        command.words = {whole};
+        return command;
+    }
+    if (!words) {
+        command.problem = NativeCommand::Problem::OpenQuote;
+        return command;
+    }
+    if (words->empty()) {
+        command.problem = NativeCommand::Problem::Empty;
+        return command;
+    }
+    command.words = *words;
+    const std::string& program = command.words.front();
+    // A name alone is looked up in PATH; a path with a '/' is taken as it is, so it must not
+    // depend on whatever our current folder happens to be.
+    if (program.find('/') != std::string::npos && program.front() != '/') {
+        command.problem = NativeCommand::Problem::RelativeProgram;
+    }
+    return command;
 }
 
 pathtext::BaseAndName ComposeEditorProject(const std::string& projectPath) {

@@ -1,7 +1,9 @@
 #pragma once
 // What the four launch commands start, composed from the focused row's project folder path
 // (CP932, DOS or POSIX form) and the settings; the starting itself is the shell's.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/PathText.h"
@@ -28,6 +30,23 @@ ProgramStart ComposeRuntimeStart(const std::string& projectPath, RuntimeMode mod
 // start size 0 or "--window" for 1 (nothing for any other value).
 std::vector<std::string> NativeRuntimeArguments(const std::string& projectFolder, RuntimeMode mode,
                                                 int startSize);
+
+// The native interpreter's command setting as the words of a command line (ShellWords.h): the
+// program first, then options of its own, before the project's arguments. A text that as a
+// whole is the path of a program file (a value stored before options were possible, which may
+// hold spaces or quotes) is that program alone; isProgramFile is asked only about such a text.
+struct NativeCommand {
+    enum class Problem {
+        None,
+        OpenQuote,       // a quote is left open
+        RelativeProgram, // a program path that is not absolute: it would depend on our folder
+        Empty,           // nothing but blanks
+    };
+    Problem problem = Problem::None;
+    std::vector<std::string> words; // UTF-8; the program first
+};
+NativeCommand ParseNativeCommand(std::string_view utf8Text,
+                                 const std::function<bool(const std::string&)>& isProgramFile);
 
 // The two values the editor opens a project by: the folder holding the project (ending in a
 // separator) and the project folder's own name.

@@ -62,6 +62,7 @@ AppLocations DetectAppLocations(const QString& programFolder, const QString& ins
     locations.programFolder = WithSlash(QDir::cleanPath(programFolder));
     locations.configFolder = BaseFolder("XDG_CONFIG_HOME", "/.config");
     locations.cacheFolder = BaseFolder("XDG_CACHE_HOME", "/.cache");
+    locations.stateFolder = BaseFolder("XDG_STATE_HOME", "/.local/state");
     const QString& beside = locations.programFolder;
     const bool hasData = IsThere(beside + AppLocations::CatalogueName()) ||
                          IsThere(beside + AppLocations::SettingsName());

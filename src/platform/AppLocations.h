@@ -17,6 +17,10 @@ struct AppLocations {
     // $XDG_CACHE_HOME/velmora/ (by default ~/.cache/velmora/): what can be made again, such as
     // the games' icons; made by whoever first writes there.
     QString cacheFolder;
+    // $XDG_STATE_HOME/velmora/ (by default ~/.local/state/velmora/): what the program keeps of
+    // its runs, such as the games' logs (in logs/); made by whoever first writes there.
+    QString stateFolder;
+    QString GameLogsFolder() const { return stateFolder + QStringLiteral("logs/"); }
     // $XDG_DATA_HOME/velmora/ (by default ~/.local/share/velmora/), or the data folder of a
     // portable copy: what grows with use, such as the play history; made when first written.
     QString libraryFolder;

@@ -42,6 +42,15 @@ public:
     // The font dialog, with its effects (colour, underline, strike-out) and no size limits;
     // nullopt when the user cancels.
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
+    // A failure told with the lines that show why (a program's output) in a box that scrolls
+    // when they are long, and the whole text they come from behind a 詳細 button; error icon
+    // and an OK button. Where a backend has no such box, the lines follow the text.
+    virtual void ShowReport(QWidget* owner, const QString& text, const QString& caption,
+                            const QString& lines, const QString& details) {
+        (void)details;
+        ShowMessage(owner, lines.isEmpty() ? text : text + QStringLiteral("\n\n") + lines, caption,
+                    MessageIcon::Error, MessageButtons::Ok);
+    }
 };
 
 } // namespace velmora

@@ -7,10 +7,12 @@
 #include <climits>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "launch/ErrorOutputReport.h"
 #include "platform/ProcessSpawn.h"
 
 namespace velmora {
@@ -46,17 +48,53 @@ void PassOn(int fd, const char* data, std::size_t size) {
     }
 }
 
+// The last bytes of the log, as far as the report keeps them.
+std::string ReadLogTail(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return {};
+    }
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    // One byte before the kept ones tells whether they begin a line.
+    const std::size_t wanted = std::min(size, erroroutput::kKeptBytes + 1);
+    std::string tail(wanted, '\0');
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n =
+            ::pread(fd, tail.data() + got, wanted - got, static_cast<off_t>(size - wanted + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    tail.resize(got);
+    return tail;
+}
+
 } // namespace
 
-EarlyEndWatch::EarlyEndWatch(pid_t pid, int errorRead, int windowMs, std::string relay,
+EarlyEndWatch::EarlyEndWatch(pid_t pid, WatchedOutput output, int windowMs,
                              EarlyEndHandler onEarlyEnd)
-    : errorRead_(errorRead), relayProgram_(std::move(relay)), onEarlyEnd_(std::move(onEarlyEnd)) {
-    ::fcntl(errorRead_, F_SETFL, ::fcntl(errorRead_, F_GETFL) | O_NONBLOCK);
-    errorNotifier_ = new QSocketNotifier(errorRead_, QSocketNotifier::Read, this);
-    connect(errorNotifier_, &QSocketNotifier::activated, this, &EarlyEndWatch::ReadErrorOutput);
+    : errorRead_(output.errorRead), errorRelay_(std::move(output.errorRelay)),
+      logRead_(output.logRead), logPath_(std::move(output.logPath)),
+      onEarlyEnd_(std::move(onEarlyEnd)) {
+    if (errorRead_ >= 0) {
+        ::fcntl(errorRead_, F_SETFL, ::fcntl(errorRead_, F_GETFL) | O_NONBLOCK);
+        errorNotifier_ = new QSocketNotifier(errorRead_, QSocketNotifier::Read, this);
+        connect(errorNotifier_, &QSocketNotifier::activated, this, &EarlyEndWatch::ReadErrorOutput);
+    }
     poll_.setInterval(200);
     connect(&poll_, &QTimer::timeout, this, &EarlyEndWatch::CheckChildren);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kRelaySettleMs);
+    connect(&settle_, &QTimer::timeout, this, &EarlyEndWatch::Report);
     Watch(process_, pid);
+    if (output.logRelay > 0) {
+        Watch(relay_, output.logRelay);
+    }
     window_.setSingleShot(true);
     window_.setInterval(windowMs);
     connect(&window_, &QTimer::timeout, this, &EarlyEndWatch::CloseWindow);
@@ -71,12 +109,14 @@ EarlyEndWatch::~EarlyEndWatch() {
         HandOffErrorOutput();
     }
     CloseErrorOutput();
+    CloseLog();
     Release(process_);
     Release(relay_);
 }
 
 bool EarlyEndWatch::Done() const {
-    return process_.ended && relay_.ended && errorRead_ < 0 && !windowOpen_;
+    return process_.ended && relay_.ended && errorRead_ < 0 && logRead_ < 0 && !windowOpen_ &&
+           !reportDue_;
 }
 
 void EarlyEndWatch::Watch(Child& child, pid_t pid) {
@@ -121,10 +161,14 @@ void EarlyEndWatch::Release(Child& child) {
 void EarlyEndWatch::CheckChildren() {
     if (Reap(relay_)) {
         Release(relay_);
+        if (reportDue_ && process_.ended) {
+            settle_.stop();
+            Report(); // the relay has written the last of the output
+        }
     }
     if (Reap(process_)) {
         Release(process_);
-        ReportEarlyEnd();
+        ProcessHasEnded();
         const int status = process_.status;
         const bool known = status != -1;
         emit ProcessEnded(known, known && WIFEXITED(status) ? WEXITSTATUS(status) : 0,
@@ -152,35 +196,71 @@ void EarlyEndWatch::ReadErrorOutput() {
             return;
         }
         const auto size = static_cast<std::size_t>(got);
-        if (windowOpen_ && kept_.size() < kKeptBytes) {
-            kept_.append(buffer, std::min(size, kKeptBytes - kept_.size()));
+        if (windowOpen_) {
+            kept_.append(buffer, size);
+            // The last bytes are the ones a report shows; the rest goes in large steps.
+            if (kept_.size() > 4 * erroroutput::kKeptBytes) {
+                kept_.erase(0, kept_.size() - erroroutput::kKeptBytes - 1);
+            }
         }
         // Passed on to where our own error output goes, where it went before we watched it.
         PassOn(2, buffer, size);
     }
 }
 
-void EarlyEndWatch::ReportEarlyEnd() {
+void EarlyEndWatch::ProcessHasEnded() {
     const int status = process_.status;
     const bool failed = status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     if (!windowOpen_ || !failed || status == -1 || !onEarlyEnd_) {
         return;
     }
-    ReadErrorOutput(); // what it wrote before it ended
+    reportDue_ = true;
+    if (logRead_ >= 0 && !relay_.ended) {
+        settle_.start(); // or sooner, when the relay ends
+        return;
+    }
+    Report();
+}
+
+void EarlyEndWatch::Report() {
+    if (!reportDue_) {
+        return;
+    }
+    reportDue_ = false;
+    std::string output;
+    if (logRead_ >= 0) {
+        output = ReadLogTail(logRead_);
+    } else {
+        ReadErrorOutput(); // what it wrote before it ended
+        output = kept_;
+    }
+    if (!windowOpen_) {
+        CloseLog();
+    }
+    const int status = process_.status;
     EarlyEnd end;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    end.errorOutput = FirstLines(kept_, kReportedLines);
-    // The report may show a message box with an event loop of its own: it runs once this
-    // call has returned, so that the watch is never inside it.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [handler = std::move(onEarlyEnd_), end] { handler(end); });
+    erroroutput::Report report = erroroutput::Compose(erroroutput::Tail(output));
+    end.errorOutput = std::move(report.lines);
+    end.details = std::move(report.details);
+    end.logPath = logPath_;
+    // The report may show a dialog with an event loop of its own: it runs once this call has
+    // returned, so that the watch is never inside it.
+    if (onEarlyEnd_) {
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [handler = std::move(onEarlyEnd_), end] { handler(end); });
+    }
     onEarlyEnd_ = nullptr;
+    FinishIfDone();
 }
 
 void EarlyEndWatch::CloseWindow() {
     windowOpen_ = false;
-    onEarlyEnd_ = nullptr;
+    if (!reportDue_) {
+        onEarlyEnd_ = nullptr;
+        CloseLog();
+    }
     std::string().swap(kept_);
     if (errorRead_ >= 0) {
         HandOffErrorOutput();
@@ -193,9 +273,9 @@ void EarlyEndWatch::HandOffErrorOutput() {
     ::fcntl(errorRead_, F_SETFL, ::fcntl(errorRead_, F_GETFL) & ~O_NONBLOCK);
     pid_t relay = -1;
     SpawnRequest request;
-    request.program = relayProgram_;
+    request.program = errorRelay_;
     request.standardInput = errorRead_;
-    if (!relayProgram_.empty() && SpawnProcess(request, &relay) == 0) {
+    if (!errorRelay_.empty() && SpawnProcess(request, &relay) == 0) {
         // It ends when the last writer has closed the error output; reaped while we run.
         Watch(relay_, relay);
         CloseErrorOutput();
@@ -214,34 +294,17 @@ void EarlyEndWatch::CloseErrorOutput() {
     }
 }
 
+void EarlyEndWatch::CloseLog() {
+    if (logRead_ >= 0) {
+        ::close(logRead_);
+        logRead_ = -1;
+    }
+}
+
 void EarlyEndWatch::FinishIfDone() {
     if (Done()) {
         emit Finished();
     }
-}
-
-std::string EarlyEndWatch::FirstLines(const std::string& output, int lines) {
-    std::string result;
-    std::string line;
-    int taken = 0;
-    auto flush = [&] {
-        if (!line.empty() && taken < lines) {
-            result += (result.empty() ? "" : "\n") + line;
-            ++taken;
-        }
-        line.clear();
-    };
-    for (char c : output) {
-        if (c == '\n' || c == '\r') {
-            flush();
-        } else if (c == '\t') {
-            line += ' ';
-        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
-            line += c;
-        }
-    }
-    flush();
-    return result;
 }
 
 } // namespace velmora

@@ -1,13 +1,16 @@
 #pragma once
 // Watches one started process until it ends, for the process watcher: tells when it has ended
-// and how, and through its first seconds keeps the first lines of its error output: when it
-// ends in that time with a failure status, they go to the report. The process is never waited
-// on, never ended, and outlives us: after the first seconds (or when we go first) its error
-// output is passed to a relay of its own that outlives us, so it never writes into a closed
-// pipe, and nothing of its output stays with us beyond a small cap.
+// and how, and when it ends within its first seconds with a failure status, hands the report
+// the lines of its output that tell why (ErrorOutputReport.h). The process is never waited on,
+// never ended, and outlives us. Its output takes one of two ways:
+//  - a start of a project writes into its log file through a relay of its own that outlives
+//    us (velmora-log-relay); we hold only the log, for the report, through the first seconds;
+//  - any other start's error output comes to us through its first seconds, the last few
+//    kilobytes kept for the report, and is passed on to where our own goes; after them (or
+//    when we go first) a relay of its own that outlives us ("cat") takes it over, so it never
+//    writes into a closed pipe.
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -17,25 +20,33 @@ class QSocketNotifier;
 
 namespace velmora {
 
+// Where a watched process's output goes.
+struct WatchedOutput {
+    // The read end of its error output, taken over; -1 when it writes into a log.
+    int errorRead = -1;
+    // The program that takes over errorRead after the first seconds, reading its standard
+    // input; empty to go on reading it ourselves for as long as we run.
+    std::string errorRelay;
+    // Its log file, open for reading and taken over; the relay that fills it, a child of ours.
+    int logRead = -1;
+    pid_t logRelay = -1;
+    std::string logPath; // where the log is, for the report; empty when in memory only
+};
+
 class EarlyEndWatch : public QObject {
     Q_OBJECT
 public:
-    // pid: our child, in a session of its own; errorRead: the read end of its error output
-    // (taken over). relay: the program that takes over the error output after the first
-    // seconds, reading its standard input ("cat").
-    EarlyEndWatch(pid_t pid, int errorRead, int windowMs, std::string relay,
-                  EarlyEndHandler onEarlyEnd);
+    // pid: our child, in a session of its own.
+    EarlyEndWatch(pid_t pid, WatchedOutput output, int windowMs, EarlyEndHandler onEarlyEnd);
     ~EarlyEndWatch() override;
 
-    // The process and the relay have ended and been reaped, and the first seconds are over.
+    // The process and its relay have ended and been reaped, the first seconds are over and
+    // nothing of its output is held any more.
     bool Done() const;
 
-    // The most of the error output kept, and the lines of it a report shows.
-    static constexpr std::size_t kKeptBytes = 4096;
-    static constexpr int kReportedLines = 8;
-    // The first lines of an error output, without the line ends and control characters that
-    // a message box would show as noise.
-    static std::string FirstLines(const std::string& output, int lines);
+    // How long the report waits, after the process has ended, for its relay to have written
+    // the last of its output.
+    static constexpr int kRelaySettleMs = 1000;
 
 signals:
     // The process has ended and been reaped. statusKnown false: someone else reaped it.
@@ -57,22 +68,28 @@ private:
     void Release(Child& child);
     void CheckChildren();
     void ReadErrorOutput();
-    void ReportEarlyEnd();
+    void ProcessHasEnded();
+    void Report();
     void CloseWindow();
     void HandOffErrorOutput();
     void CloseErrorOutput();
+    void CloseLog();
     void FinishIfDone();
 
     Child process_;
     Child relay_;
     int errorRead_;
-    std::string relayProgram_;
+    std::string errorRelay_;
+    int logRead_;
+    std::string logPath_;
     EarlyEndHandler onEarlyEnd_;
     QSocketNotifier* errorNotifier_ = nullptr;
     QTimer window_;
-    QTimer poll_; // only where the kernel gives no process descriptor
+    QTimer poll_;   // only where the kernel gives no process descriptor
+    QTimer settle_; // a report waiting for the log relay
     std::string kept_;
     bool windowOpen_ = true;
+    bool reportDue_ = false;
 };
 
 } // namespace velmora

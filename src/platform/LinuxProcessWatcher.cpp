@@ -12,12 +12,11 @@ LinuxProcessWatcher::~LinuxProcessWatcher() {
     }
 }
 
-void LinuxProcessWatcher::Watch(pid_t pid, int errorRead, int earlyEndWindowMs,
-                                const std::string& relay, EarlyEndHandler onEarlyEnd,
-                                const std::optional<ProjectRun>& run) {
+void LinuxProcessWatcher::Watch(pid_t pid, WatchedOutput output, int earlyEndWindowMs,
+                                EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run) {
     // Finished watches are dropped at the next start, so that they never pile up.
     watches_.remove_if([](const std::unique_ptr<EarlyEndWatch>& watch) { return watch->Done(); });
-    auto watch = std::make_unique<EarlyEndWatch>(pid, errorRead, earlyEndWindowMs, relay,
+    auto watch = std::make_unique<EarlyEndWatch>(pid, std::move(output), earlyEndWindowMs,
                                                  std::move(onEarlyEnd));
     if (run) {
         const std::uint64_t id = Begin(*run);

@@ -24,10 +24,10 @@ public:
     // What we watch goes on running; runs still going get no end.
     ~LinuxProcessWatcher() override;
 
-    // Takes over a child of ours that has just been started in a session of its own, and the
-    // read end of its error output (see EarlyEndWatch). run: what it is a start of, or none.
-    void Watch(pid_t pid, int errorRead, int earlyEndWindowMs, const std::string& relay,
-               EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
+    // Takes over a child of ours that has just been started in a session of its own, and what
+    // holds its output (see EarlyEndWatch). run: what it is a start of, or none.
+    void Watch(pid_t pid, WatchedOutput output, int earlyEndWindowMs, EarlyEndHandler onEarlyEnd,
+               const std::optional<ProjectRun>& run);
 
     // The watches that still hold a process, a relay or an error output of ours.
     std::size_t WatchCount() const;

@@ -17,6 +17,7 @@
 #include "launch/CommandLine.h"
 #include "platform/HostPaths.h"
 #include "platform/ProcessSpawn.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -55,10 +56,59 @@ StartResult Result(StartResult::Status status, std::string detail = {}) {
 
 } // namespace
 
+bool LinuxShellService::Pipe::Open() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return false;
+    }
+    // Started with a standard descriptor closed, we could get the pipe there, where the
+    // child's own standard input or output would overwrite it.
+    for (int& end : ends) {
+        if (end < 3) {
+            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+            ::close(end);
+            end = moved;
+        }
+    }
+    read = ends[0];
+    write = ends[1];
+    if (read < 0 || write < 0) {
+        errno = EMFILE;
+        return false;
+    }
+    return true;
+}
+
+void LinuxShellService::Pipe::CloseRead() {
+    if (read >= 0) {
+        ::close(read);
+        read = -1;
+    }
+}
+
+void LinuxShellService::Pipe::CloseWrite() {
+    if (write >= 0) {
+        ::close(write);
+        write = -1;
+    }
+}
+
+int LinuxShellService::Pipe::TakeRead() {
+    const int taken = read;
+    read = -1;
+    return taken;
+}
+
+LinuxShellService::Pipe::~Pipe() {
+    CloseRead();
+    CloseWrite();
+}
+
 LinuxShellService::LinuxShellService(std::shared_ptr<const WineEnvironment> wine,
                                      std::shared_ptr<LinuxProcessWatcher> processes)
     : wine_(std::move(wine)),
-      processes_(processes ? std::move(processes) : std::make_shared<LinuxProcessWatcher>()) {}
+      processes_(processes ? std::move(processes) : std::make_shared<LinuxProcessWatcher>()),
+      logs_(std::make_shared<GameLogFolder>(std::string())) {}
 
 LinuxShellService::~LinuxShellService() = default;
 
@@ -76,6 +126,22 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
 StartResult LinuxShellService::Start(const std::string& file, const std::string& parameters,
                                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
                                      const std::optional<ProjectRun>& run) {
+    return StartFile(file, parameters, workingFolder, nullptr, std::move(onEarlyEnd), run);
+}
+
+StartResult LinuxShellService::StartWindowsProgram(const std::string& file,
+                                                   const std::string& parameters,
+                                                   const WindowsStartOptions& options,
+                                                   EarlyEndHandler onEarlyEnd,
+                                                   const std::optional<ProjectRun>& run) {
+    return StartFile(file, parameters, {}, &options, std::move(onEarlyEnd), run);
+}
+
+StartResult LinuxShellService::StartFile(const std::string& file, const std::string& parameters,
+                                         const std::string& workingFolder,
+                                         const WindowsStartOptions* options,
+                                         EarlyEndHandler onEarlyEnd,
+                                         const std::optional<ProjectRun>& run) {
     using Status = StartResult::Status;
     QString folder;
     if (!workingFolder.empty()) {
@@ -137,8 +203,26 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
         if (wine_->PrefixOverridden()) {
             environment.insert(QStringLiteral("WINEPREFIX"), FromUtf8(wine_->Prefix()));
         }
+        QStringList wineArguments{target};
+        if (options != nullptr) {
+            for (const auto& [name, value] : options->environment) {
+                environment.insert(FromUtf8(name), FromUtf8(value));
+            }
+            if (auto size = wine::ParseDesktopSize(options->virtualDesktop)) {
+                wineArguments.clear();
+                for (const std::string& argument : wine::VirtualDesktopArguments(*size)) {
+                    wineArguments << FromUtf8(argument);
+                }
+                // Explorer hands its command line on as it is: the program in the form Wine
+                // itself gives it, so that the game sees the command line it sees without one.
+                const auto cp932 = codepage::Utf8ToCp932(ToUtf8(target));
+                const auto dos = cp932 ? wine_->DosPathOf(*cp932) : std::nullopt;
+                const auto dosUtf8 = dos ? codepage::Cp932ToUtf8(*dos) : std::nullopt;
+                wineArguments << (dosUtf8 ? FromUtf8(*dosUtf8) : target);
+            }
+        }
         const QStringList entries = environment.toStringList();
-        return Spawn(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder, &entries,
+        return Spawn(FromUtf8(wine_->Command()), wineArguments + arguments, folder, &entries,
                      std::move(onEarlyEnd), run);
     }
     if (info.isExecutable()) {
@@ -198,39 +282,75 @@ StartResult LinuxShellService::Spawn(const QString& program, const QStringList& 
         }
         request.environment = &entries;
     }
-    int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        return Result(StartResult::Status::Failed, std::strerror(errno));
+    Pipe output;
+    if (!output.Open()) {
+        return Result(StartResult::Status::Failed, std::strerror(errno != 0 ? errno : EMFILE));
     }
-    // Started with a standard descriptor closed, we could get the pipe there, where the
-    // child's own standard input or error output would overwrite it.
-    for (int& end : errorPipe) {
-        if (end < 3) {
-            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
-            ::close(end);
-            end = moved;
-        }
+    if (run) {
+        return SpawnRun(request, output, std::move(onEarlyEnd), *run);
     }
-    if (errorPipe[0] < 0 || errorPipe[1] < 0) {
-        for (int end : errorPipe) {
-            if (end >= 0) {
-                ::close(end);
-            }
-        }
-        return Result(StartResult::Status::Failed, std::strerror(EMFILE));
-    }
-    request.standardError = errorPipe[1];
+    request.standardError = output.write;
     pid_t pid = -1;
     const int error = SpawnProcess(request, &pid);
-    ::close(errorPipe[1]);
+    output.CloseWrite();
     if (error != 0) {
-        ::close(errorPipe[0]);
         return Result(StartResult::Status::Failed, std::strerror(error));
     }
+    WatchedOutput watched;
+    watched.errorRead = output.TakeRead();
+    watched.errorRelay = ToUtf8(FindProgram(FromUtf8(relay_)));
+    processes_->Watch(pid, std::move(watched), earlyEndWindowMs_, std::move(onEarlyEnd), run);
+    return Result(StartResult::Status::Started);
+}
 
-    const QString relay = FindProgram(FromUtf8(relay_));
-    processes_->Watch(pid, errorPipe[0], earlyEndWindowMs_, ToUtf8(relay), std::move(onEarlyEnd),
-                      run);
+StartResult LinuxShellService::SpawnRun(SpawnRequest& request, Pipe& output,
+                                        EarlyEndHandler onEarlyEnd, const ProjectRun& run) {
+    GameLogFolder::NewLog log =
+        logs_ ? logs_->Open(run.project) : GameLogFolder(std::string()).Open(run.project);
+    // The relay first: a game started with nobody reading its output would stop at the first
+    // full pipe. It takes the pipe into the log and outlives us, as the game does.
+    pid_t relay = -1;
+    const std::string relayProgram = ToUtf8(FindProgram(FromUtf8(logRelay_)));
+    if (!relayProgram.empty() && log.descriptor >= 0) {
+        SpawnRequest relayRequest;
+        relayRequest.program = relayProgram;
+        relayRequest.arguments = {std::to_string(kGameLogCapBytes)};
+        relayRequest.standardInput = output.read;
+        relayRequest.standardOutput = log.descriptor;
+        relayRequest.standardError = kNullDevice;
+        if (SpawnProcess(relayRequest, &relay) != 0) {
+            relay = -1;
+        }
+    }
+    if (relay > 0) {
+        request.standardOutput = output.write;
+        request.standardError = output.write;
+    } else {
+        // Without its relay the output has nowhere to go that could never fill up: it is
+        // dropped, and the log says why.
+        request.standardOutput = kNullDevice;
+        request.standardError = kNullDevice;
+        if (log.descriptor >= 0) {
+            const std::string note = "velmora-log-relay が見つからないか起動できないため、"
+                                     "ゲームの出力は記録していません。\n";
+            (void)!::write(log.descriptor, note.data(), note.size());
+        }
+    }
+    output.CloseRead();
+    pid_t pid = -1;
+    const int error = SpawnProcess(request, &pid);
+    output.CloseWrite(); // the relay ends, at once when the game did not start
+    if (error != 0) {
+        if (log.descriptor >= 0) {
+            ::close(log.descriptor);
+        }
+        return Result(StartResult::Status::Failed, std::strerror(error));
+    }
+    WatchedOutput watched;
+    watched.logRead = log.descriptor;
+    watched.logRelay = relay;
+    watched.logPath = log.path;
+    processes_->Watch(pid, std::move(watched), earlyEndWindowMs_, std::move(onEarlyEnd), run);
     return Result(StartResult::Status::Started);
 }
 

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/GameLogFolder.h"
 #include "platform/LinuxProcessWatcher.h"
+#include "platform/ProcessSpawn.h"
 #include "platform/ShellService.h"
 #include "platform/WineEnvironment.h"
 
@@ -32,6 +34,11 @@ public:
     StartResult Start(const std::string& file, const std::string& parameters,
                       const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
                       const std::optional<ProjectRun>& run) override;
+    // A virtual desktop starts the program through Wine's explorer, named in its DOS form so
+    // that it gets the command line it gets without one.
+    StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
+                                    const WindowsStartOptions& options, EarlyEndHandler onEarlyEnd,
+                                    const std::optional<ProjectRun>& run) override;
     // folder: CP932, DOS or POSIX form; a relative text names no folder.
     StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
     // A program given with a '/' is taken as that path (relative to our working folder).
@@ -47,19 +54,45 @@ public:
     void SetEarlyEndWindow(int milliseconds) { earlyEndWindowMs_ = milliseconds; }
     // The program that takes over a started program's error output after that time.
     void SetRelay(std::string relay) { relay_ = std::move(relay); }
+    // Where the starts of projects write their output: their logs, through the log relay (a
+    // path, or a name looked up in PATH). Without the folder the logs are kept in memory only,
+    // for the reports; without the relay the output is dropped.
+    void SetGameLogs(std::shared_ptr<GameLogFolder> logs) { logs_ = std::move(logs); }
+    void SetLogRelay(std::string relay) { logRelay_ = std::move(relay); }
+    // The most of a run's output its log keeps; what comes after is dropped and counted.
+    static constexpr std::size_t kGameLogCapBytes = std::size_t{1} << 20;
 
 private:
+    // A pipe of ours whose ends are closed with it unless taken.
+    struct Pipe {
+        int read = -1;
+        int write = -1;
+        bool Open();
+        void CloseRead();
+        void CloseWrite();
+        int TakeRead();
+        ~Pipe();
+    };
     std::optional<std::string> HostPath(const std::string& path) const;
+    StartResult StartFile(const std::string& file, const std::string& parameters,
+                          const std::string& workingFolder, const WindowsStartOptions* options,
+                          EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
     // program: a path, or a name looked up in PATH.
     StartResult Spawn(const QString& program, const QStringList& arguments,
                       const QString& workingFolder, const QStringList* environment,
                       EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
+    // A start of a project: its output goes to its log through the relay.
+    StartResult SpawnRun(SpawnRequest& request, Pipe& output, EarlyEndHandler onEarlyEnd,
+                         const ProjectRun& run);
 
     std::shared_ptr<const WineEnvironment> wine_;
     std::string opener_ = "xdg-open";
     std::string relay_ = "cat";
     int earlyEndWindowMs_ = 5000;
+
     std::shared_ptr<LinuxProcessWatcher> processes_;
+    std::shared_ptr<GameLogFolder> logs_;
+    std::string logRelay_;
 };
 
 } // namespace velmora

@@ -1,9 +1,12 @@
 #include "platform/LinuxTerminationSignals.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora {
@@ -51,6 +54,33 @@ LinuxTerminationSignals::~LinuxTerminationSignals() {
     delete notifier_;
     ::close(pipe_[0]);
     ::close(pipe_[1]);
+}
+
+void LinuxTerminationSignals::EndWithin(std::chrono::milliseconds grace) {
+    static std::atomic<bool> armed{false};
+    if (armed.exchange(true)) {
+        return;
+    }
+    // Nothing but the sleep, the closing and _exit: no lock another thread could hold (not even
+    // stdio's), no destructor, no handler of exit that could wait for a thread.
+    std::thread([grace] {
+        std::this_thread::sleep_for(grace);
+        // A thread whose request a FUSE file system has taken cannot be ended until it is
+        // answered, and the kernel keeps the exited process's descriptors until then: the
+        // window's display connection (the window would stay on screen), the instance lock,
+        // the pipes to started programs' relays. They go now, before the exit.
+        if (::close_range(3, ~0U, 0) != 0) {
+            struct rlimit limit {};
+            const rlim_t last =
+                ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                    ? limit.rlim_cur
+                    : 65536;
+            for (rlim_t fd = 3; fd < last; ++fd) {
+                ::close(static_cast<int>(fd));
+            }
+        }
+        ::_exit(0);
+    }).detach();
 }
 
 void LinuxTerminationSignals::ReadPipe() {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -40,8 +41,13 @@ int SpawnProcess(const SpawnRequest& request, pid_t* pid) {
     } else {
         error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
-    if (error == 0 && request.standardError >= 0) {
-        error = posix_spawn_file_actions_adddup2(&actions, request.standardError, 2);
+    for (const auto& [descriptor, target] :
+         {std::pair{request.standardOutput, 1}, std::pair{request.standardError, 2}}) {
+        if (error == 0 && descriptor >= 0) {
+            error = posix_spawn_file_actions_adddup2(&actions, descriptor, target);
+        } else if (error == 0 && descriptor == kNullDevice) {
+            error = posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
+        }
     }
     if (error == 0 && !request.workingFolder.empty()) {
         error = posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());

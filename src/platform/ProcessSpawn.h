@@ -16,8 +16,11 @@ struct SpawnRequest {
     // "NAME=value" entries; null to inherit ours.
     const std::vector<std::string>* environment = nullptr;
     int standardInput = -1; // a descriptor of ours; -1 for /dev/null
-    int standardError = -1; // a descriptor of ours; -1 to share ours
+    // Descriptors of ours; -1 to share ours, kNullDevice for /dev/null.
+    int standardOutput = -1;
+    int standardError = -1;
 };
+inline constexpr int kNullDevice = -2;
 
 // 0 with the child's id in *pid, or the errno of the failure (the program could not be
 // executed, the working folder not entered).

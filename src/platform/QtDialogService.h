@@ -14,6 +14,9 @@ public:
     std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
                                                const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    // In ReportDialog.cpp.
+    void ShowReport(QWidget* owner, const QString& text, const QString& caption,
+                    const QString& lines, const QString& details) override;
 };
 
 } // namespace velmora

@@ -8,10 +8,12 @@
 #include "platform/DialogService.h"
 #include "platform/DiskSpaceService.h"
 #include "platform/FontCatalog.h"
+#include "platform/GameLogFolder.h"
 #include "platform/HelpService.h"
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/PathWork.h"
 #include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
@@ -38,6 +40,9 @@ struct Services {
     // Shared with the worker threads that ask it: one that a hung mount holds may outlive the
     // window. None: the project list shows no game icons and checks no folders.
     std::shared_ptr<ProjectFileService> projectFiles;
+    // The threads that touch users' paths for the window, queued per mount with a time-out.
+    // None: the windows make work of their own, with every path in one queue.
+    std::shared_ptr<PathWork> pathWork;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
     // Wine's own tools and the desktop's fonts, for preparing a prefix and the environment
@@ -47,6 +52,8 @@ struct Services {
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;
+    // The games' logs, which the shell backend writes; none: no log is kept or offered.
+    std::shared_ptr<GameLogFolder> gameLogs;
     // Shared with the threads that unpack archives. None: the free room is not checked
     // before unpacking (a full disk still stops the unpack cleanly).
     std::shared_ptr<DiskSpaceService> diskSpace;

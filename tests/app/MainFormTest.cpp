@@ -119,7 +119,8 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
         QStringLiteral("RPGツクール2000検索(&S)... [F3]"),
         QStringLiteral("ツールバー(&R)>|-|カスタマイズ(&C)...|-|最終プレイ(&L)|プレイ時間(&P)|"
                        "回数(&N)"),
-        QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)"),
+        QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)|-|"
+                       "ゲームのログを開く(&L)"),
         QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),
     };
     ASSERT_EQ(top.size(), expected.size());

@@ -517,7 +517,16 @@ TEST_F(StartupFiles, TerminationSignalSavesEverythingOnce) {
         TCustomItem* entry = form.ProjectRows().AppendListEntry();
         entry->SetField(0, "/g/Hero/");
         entry->SetField(1, "Hero");
+        // The process is ended after the saves, not before.
+        bool savedWhenEnded = false;
+        services.termination->onEnd = [&] {
+            savedWhenEnded = fs::exists(data.Path("data.uxu")) &&
+                             fs::exists(data.Path("Velmora.ini")) && !services.instanceLock->held;
+        };
         services.termination->Send(signalNumber);
+        EXPECT_EQ(services.termination->endsAsked,
+                  std::vector<std::chrono::milliseconds>{SessionEnd::kEndGrace});
+        EXPECT_TRUE(savedWhenEnded);
         FolderTree saved;
         ASSERT_EQ(ReadCatalogueFile(data.Path("data.uxu"), saved).status,
                   CatalogueReadStatus::Read);
@@ -542,8 +551,10 @@ TEST(SessionEnd, CommitDataSavesAndGoesOnAboutToQuitEndsTheRun) {
     });
     end.CommitDataRequested(); // the user may still cancel the logout
     end.AboutToQuit();
+    EXPECT_TRUE(requests.endsAsked.empty()); // these end nothing themselves
     requests.Send(SIGHUP);
     EXPECT_EQ(saves, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(requests.endsAsked.size(), 1u);
 }
 
 TEST_F(StartupFiles, SecondInstanceBringsThisWindowToTheFront) {

@@ -229,7 +229,8 @@ TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
     EXPECT_EQ(items.join(QLatin1Char('|')),
               QStringLiteral("プロジェクトのフォルダを開く(&F)|フォルダへ移動|-|ゲーム実行(&G)|"
                              "テストプレー(&T)|"
-                             "RPGツクールで編集(&E)|-|アイテムを切り取り(&T)|アイテムをコピー(&C)|"
+                             "RPGツクールで編集(&E)|ゲームのログを開く(&L)|-|"
+                             "アイテムを切り取り(&T)|アイテムをコピー(&C)|"
                              "アイテムを貼り付け(&P)|アイテムを削除(&D)|-|プロパティ(&R)..."));
     EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_OpenProjectFolder"));
     EXPECT_EQ(FindAction(*h.form, "ListPop_GameStart")->shortcut(), QKeySequence(Qt::Key_F5));

@@ -156,7 +156,10 @@ TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     // Unknown is not gone: shown as any other, not selected for deletion.
     EXPECT_FALSE(tracker.IsMissing(games.Entry(0)));
     EXPECT_FALSE(tracker.EntryData(games.Entry(0), PathColumn, Qt::ForegroundRole).isValid());
-    EXPECT_EQ(tracker.Probes().StuckThreads(), static_cast<int>(hung.size()));
+    // A hung path holds one thread at most; one still queued when its time is out is
+    // answered without a thread.
+    EXPECT_GE(tracker.Probes().StuckThreads(), 1);
+    EXPECT_LE(tracker.Probes().StuckThreads(), static_cast<int>(hung.size()));
 
     // When the mount comes back, its threads end; their late answers change nothing.
     files->ReleaseHungPaths();

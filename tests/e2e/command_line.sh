@@ -39,7 +39,7 @@ run 2 --no-such-option
 [[ "$ERR" == *no-such-option* && "$ERR" == *使い方:* ]] || fail "an unknown option: $ERR"
 run 2 -x "$E2E_ROOT"
 made=$(find "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME" "$APP" -mindepth 1 \
-    ! -path "$APP/velmora" ! -path "$APP/Velmora.hlp")
+    ! -path "$APP/velmora" ! -path "$APP/Velmora.hlp" ! -path "$APP/velmora-log-relay")
 [ -z "$made" ] || fail "the command line alone made files: $made"
 
 # Two folders of projects.

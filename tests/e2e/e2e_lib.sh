@@ -55,6 +55,8 @@ e2e_start_display() {
 e2e_install() {
     mkdir -p "$2"
     cp "$1" "$2/velmora"
+    # The relay of the games' output lives beside the program.
+    if [ -x "$(dirname "$1")/velmora-log-relay" ]; then cp "$(dirname "$1")/velmora-log-relay" "$2/"; fi
     local hlp
     hlp="$(dirname "$1")/Velmora.hlp"
     if [ -f "$hlp" ]; then cp "$hlp" "$2/"; fi

@@ -20,6 +20,16 @@ MessageResult FakeDialogService::ShowMessage(QWidget* owner, const QString& text
                : MessageResult::Ok;
 }
 
+void FakeDialogService::ShowReport(QWidget* owner, const QString& text, const QString& caption,
+                                   const QString& lines, const QString& details) {
+    RecordedMessage message{owner, text,  caption, MessageIcon::Error, MessageButtons::Ok,
+                            true,  lines, details};
+    messages.push_back(message);
+    if (onMessage) {
+        onMessage(message);
+    }
+}
+
 std::optional<QString> FakeDialogService::BrowseForFolder(QWidget*, const QString& title) {
     folderTitles.push_back(title);
     if (folderAnswers.empty()) {

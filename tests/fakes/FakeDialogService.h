@@ -16,6 +16,10 @@ struct RecordedMessage {
     QString caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // A report (ShowReport): its lines and the whole text behind its details.
+    bool report = false;
+    QString lines;
+    QString details;
 };
 
 class FakeDialogService : public DialogService {
@@ -27,6 +31,9 @@ public:
     std::optional<QStringList> ChooseOpenFiles(QWidget* owner,
                                                const OpenFileRequest& request) override;
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    // Recorded among the messages (error icon, OK).
+    void ShowReport(QWidget* owner, const QString& text, const QString& caption,
+                    const QString& lines, const QString& details) override;
 
     // Scripted answers; a message box without a scripted answer gets Ok (or No for Yes/No).
     std::deque<MessageResult> messageAnswers;

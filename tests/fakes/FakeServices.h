@@ -51,10 +51,19 @@ public:
     std::function<void(const QStringList& paths)> frontRequestHandler;
 };
 
-// Termination requests sent by the test (SIGTERM, SIGHUP).
+// Termination requests sent by the test (SIGTERM, SIGHUP); the end of the process they ask for
+// is recorded, with what `onEnd` says about the moment (the files on disk, say).
 class FakeTerminationRequests : public TerminationRequests {
 public:
     void Send(int signalNumber) { emit Requested(signalNumber); }
+    void EndWithin(std::chrono::milliseconds grace) override {
+        endsAsked.push_back(grace);
+        if (onEnd) {
+            onEnd();
+        }
+    }
+    std::vector<std::chrono::milliseconds> endsAsked;
+    std::function<void()> onEnd;
 };
 
 class FakeSoundService : public SoundService {

@@ -270,7 +270,7 @@ TEST_F(LinuxShellServiceTest, WhyAStartCannotBegin) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
 }
 
-TEST_F(LinuxShellServiceTest, EarlyFailureIsReportedWithTheFirstLinesOfItsErrorOutput) {
+TEST_F(LinuxShellServiceTest, EarlyFailureOfAStartOfNoProjectIsReportedFromItsErrorOutput) {
     WriteFile(prefix.DriveC() + "/Games/Hero/RPG_RT.exe", "MZ");
     shell->SetEarlyEndWindow(1000);
     struct Case {
@@ -283,7 +283,7 @@ TEST_F(LinuxShellServiceTest, EarlyFailureIsReportedWithTheFirstLinesOfItsErrorO
     const std::vector<Case> cases = {
         {"ends at once with an error message",
          "echo 'wine: could not load kernel32.dll, status c0000135' >&2\n"
-         "printf 'second line\\r\\n\\n\\tthird\\033 line\\n' >&2\nexit 1\n",
+         "printf 'second line\\r\\n\\n\\tthird\\033[1m line\\n' >&2\nexit 1\n",
          true, 1, 0,
          "wine: could not load kernel32.dll, status c0000135\nsecond line\n third line"},
         {"ends by a signal", "echo dying >&2\nkill -SEGV $$\n", true, 0, 11, "dying"},
@@ -294,8 +294,10 @@ TEST_F(LinuxShellServiceTest, EarlyFailureIsReportedWithTheFirstLinesOfItsErrorO
          "i=0; while [ $i -lt 4000 ]; do echo \"line $i of the flood\" >&2; i=$((i+1)); done\n"
          "exit 2\n",
          true, 2, 0,
-         "line 0 of the flood\nline 1 of the flood\nline 2 of the flood\nline 3 of the flood\n"
-         "line 4 of the flood\nline 5 of the flood\nline 6 of the flood\nline 7 of the flood"},
+         "line 3990 of the flood\nline 3991 of the flood\nline 3992 of the flood\n"
+         "line 3993 of the flood\nline 3994 of the flood\nline 3995 of the flood\n"
+         "line 3996 of the flood\nline 3997 of the flood\nline 3998 of the flood\n"
+         "line 3999 of the flood"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,22 +407,4 @@ TEST_F(LinuxShellServiceTest, OpenFolderOpensOnlyFolders) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(program + ".txt")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/wine.txt")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tools + "/opener.txt")));
-}
-
-TEST(EarlyEndWatchLines, FirstLinesWithoutControlCharacters) {
-    struct Case {
-        std::string output;
-        int lines;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"", 8, ""},
-        {"one\ntwo\nthree\n", 2, "one\ntwo"},
-        {"\r\n\r\none\r\n\r\ntwo", 8, "one\ntwo"},
-        {"a\tb\x1b[31mc\x7f\n", 8, "a b[31mc"},
-        {"\xe6\x97\xa5\xe6\x9c\xac\n", 8, "\xe6\x97\xa5\xe6\x9c\xac"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(EarlyEndWatch::FirstLines(c.output, c.lines), c.expected) << c.output;
-    }
 }

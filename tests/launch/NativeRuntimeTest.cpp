@@ -15,6 +15,7 @@
 #include "launch/RecordedStarts.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "platform/LinuxShellService.h"
+#include "support/LogRelay.h"
 
 using namespace velmora;
 
@@ -40,6 +41,7 @@ protected:
         // The real shell service: what the interpreter receives is what a user's would.
         auto shell = std::make_unique<LinuxShellService>(wine);
         linuxShell = shell.get();
+        shell->SetLogRelay(velmora::testing::kLogRelay);
         fakes.services.shell = std::move(shell);
         player = prefix.Root() + "/tools/player";
         WriteFile(player, kRecorder, true);
@@ -109,6 +111,55 @@ TEST_F(NativeRuntimeTest, InterpreterFoundInPath) {
     qputenv("PATH", savedPath);
     EXPECT_EQ(WaitForRecord(player + ".txt"),
               "pwd=" + hero + "\narg=--project-path\narg=" + hero + "\narg=--window\n");
+}
+
+TEST_F(NativeRuntimeTest, CommandSettingSplitAsAShellSplitsWords) {
+    const std::string hero = prefix.DriveC() + "/Games/Hero";
+    QDir().mkpath(QString::fromStdString(hero));
+    const std::string tools = prefix.Root() + "/tools";
+    const std::string spaced = tools + "/My Player/player";
+    WriteFile(spaced, kRecorder, true);
+    WriteFile(tools + "/easyrpg-player", kRecorder, true);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(tools + ":") + savedPath);
+    const std::string project = "arg=--project-path\narg=" + hero + "\narg=--window\n";
+    struct Case {
+        const char* name;
+        std::string command;  // CP932 as stored
+        std::string recorder; // the stand-in that runs; empty: none, a message instead
+        std::string options;  // what it gets before the project's arguments
+    };
+    const std::vector<Case> cases = {
+        {"plain path", player, player, ""},
+        {"path with spaces in quotes", "'" + spaced + "'", spaced, ""},
+        {"stored path with spaces, unquoted", spaced, spaced, ""},
+        {"options", player + " --no-log-color", player, "arg=--no-log-color\n"},
+        {"option with a quoted value", player + " --font \"IPA \x83\x53\x83\x56\x83\x62\x83\x4e\"",
+         player, "arg=--font\narg=IPA ゴシック\n"},
+        {"trailing backslash", player + " x\\", player, "arg=x\\\n"},
+        {"empty text: the default interpreter", "", tools + "/easyrpg-player", ""},
+        {"open quote", player + " --title='a", "", ""},
+        {"relative path", "tools/player --x", "", ""},
+    };
+    settings.startSize = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.dialogs->messages.clear();
+        settings.nativeCommand = c.command;
+        launcher.GameStart({true, true, "C:\\Games\\Hero\\"});
+        if (c.recorder.empty()) {
+            ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
+            EXPECT_TRUE(fakes.dialogs->messages[0].text.endsWith(
+                QStringLiteral("使えません。\n環境設定の「Wine・実行環境」で直してください。")))
+                << fakes.dialogs->messages[0].text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(WaitForRecord(c.recorder + ".txt"), "pwd=" + hero + "\n" + c.options + project);
+        EXPECT_TRUE(fakes.dialogs->messages.empty());
+    }
+    qputenv("PATH", savedPath);
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(player + ".txt")));
 }
 
 TEST_F(NativeRuntimeTest, MissingInterpreterIsNamedAndNothingStarts) {
@@ -182,10 +233,10 @@ TEST_F(NativeRuntimeTest, FailedStartsAreToldAsTheOtherStartsAre) {
     launcher.TestPlay({true, true, "C:\\Games\\Hero\\"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fakes.dialogs->messages.empty(); }, 10000));
     ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
-    EXPECT_EQ(
-        fakes.dialogs->messages[0].text,
-        QString::fromStdString(failing) +
-            QStringLiteral(" は起動してすぐに終了しました（終了コード 3）。\n\nno game here"));
+    EXPECT_EQ(fakes.dialogs->messages[0].text,
+              QString::fromStdString(failing) +
+                  QStringLiteral(" は起動してすぐに終了しました（終了コード 3）。"));
+    EXPECT_EQ(fakes.dialogs->messages[0].lines, QStringLiteral("no game here"));
     EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("テストプレー"));
 }
 

@@ -11,6 +11,7 @@
 #include "launch/FakeWinePrefix.h"
 #include "launch/RecordedStarts.h"
 #include "platform/LinuxShellService.h"
+#include "support/LogRelay.h"
 #include "support/TestText.h"
 
 using namespace velmora;
@@ -427,29 +428,41 @@ TEST_F(ProjectLauncherTest, EarlyEndIsToldWithWineReason) {
     ASSERT_EQ(fakes.shell->earlyEndHandlers.size(), 1u);
     ASSERT_TRUE(fakes.shell->earlyEndHandlers[0]);
     EXPECT_TRUE(fakes.dialogs->messages.empty());
-    fakes.shell->earlyEndHandlers[0](
-        {1, 0, "wine: could not load kernel32.dll, status c0000135\nsecond line"});
+    fakes.shell->earlyEndHandlers[0]({1, 0,
+                                      "wine: could not load kernel32.dll, status c0000135\nsecond "
+                                      "line",
+                                      "\nwine: could not load kernel32.dll, status c0000135\n\n"
+                                      "second line\n",
+                                      "/home/u/.local/state/velmora/logs/Hero-1.log"});
     ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
-    EXPECT_EQ(fakes.dialogs->messages[0].text,
+    const RecordedMessage& report = fakes.dialogs->messages[0];
+    EXPECT_TRUE(report.report);
+    EXPECT_EQ(report.text,
               QStringLiteral("C:\\Games\\Hero\\RPG_RT.exe は起動してすぐに終了しました（終了コード "
-                             "1）。\n\nwine: could not load kernel32.dll, status c0000135\nsecond "
-                             "line"));
-    EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
-    EXPECT_EQ(fakes.dialogs->messages[0].icon, MessageIcon::Error);
+                             "1）。\n出力の記録: /home/u/.local/state/velmora/logs/Hero-1.log"));
+    EXPECT_EQ(report.lines,
+              QStringLiteral("wine: could not load kernel32.dll, status c0000135\nsecond line"));
+    EXPECT_EQ(report.details, QStringLiteral("\nwine: could not load kernel32.dll, status "
+                                             "c0000135\n\nsecond line\n"));
+    EXPECT_EQ(report.caption, QStringLiteral("ゲーム実行"));
+    EXPECT_EQ(report.icon, MessageIcon::Error);
     // A path with "%1" in it is shown as it is.
     launcher.TestPlay(Focused("C:\\100%1\\"));
-    fakes.shell->earlyEndHandlers[1]({0, 11, ""});
+    fakes.shell->earlyEndHandlers[1]({0, 11, "", "", ""});
     ASSERT_EQ(fakes.dialogs->messages.size(), 2u);
     EXPECT_EQ(
         fakes.dialogs->messages[1].text,
         QStringLiteral("C:\\100%1\\RPG_RT.exe は起動してすぐに終了しました（シグナル 11）。"));
+    EXPECT_TRUE(fakes.dialogs->messages[1].lines.isEmpty());
     // The file browser that could not open the folder.
     launcher.OpenProjectFolder(Focused(kHero));
-    fakes.shell->earlyEndHandlers[2]({3, 0, "xdg-open: no method available for opening"});
+    fakes.shell->earlyEndHandlers[2]({3, 0, "xdg-open: no method available for opening",
+                                      "xdg-open: no method available for opening\n", ""});
     ASSERT_EQ(fakes.dialogs->messages.size(), 3u);
     EXPECT_EQ(fakes.dialogs->messages[2].text,
-              QStringLiteral("フォルダ C:\\Games\\Hero\\ を開けませんでした（終了コード 3）。\n\n"
-                             "xdg-open: no method available for opening"));
+              QStringLiteral("フォルダ C:\\Games\\Hero\\ を開けませんでした（終了コード 3）。"));
+    EXPECT_EQ(fakes.dialogs->messages[2].lines,
+              QStringLiteral("xdg-open: no method available for opening"));
     EXPECT_EQ(fakes.dialogs->messages[2].caption, QStringLiteral("プロジェクトのフォルダを開く"));
 }
 
@@ -484,6 +497,7 @@ protected:
         auto shell = std::make_unique<LinuxShellService>(wine);
         shell->SetOpener(tools + "/opener");
         shell->SetEarlyEndWindow(2000);
+        shell->SetLogRelay(velmora::testing::kLogRelay);
         fakes.services.shell = std::move(shell);
         fakes.services.wine = wine;
         launcher = std::make_unique<ProjectLauncher>(
@@ -526,6 +540,7 @@ TEST_F(ProjectLauncherRealShellTest, EachFailedStartIsTold) {
         std::string wine;  // the stand-in's script; empty: no command at all
         bool started;      // the stand-in was run
         QString text;      // empty: no message
+        QString lines;     // of its output, in the report
     };
     const QString runtime = QString::fromStdString(project) + QStringLiteral("RPG_RT.exe");
     const std::vector<Case> cases = {
@@ -542,9 +557,9 @@ TEST_F(ProjectLauncherRealShellTest, EachFailedStartIsTold) {
              .arg(QString::fromStdString(tools))},
         {"command ends at once with an error message", true, true,
          "echo \"wine: '$1' is a 32-bit program, and 32-bit support is missing\" >&2\nexit 1\n",
-         true,
-         runtime + QStringLiteral(" は起動してすぐに終了しました（終了コード 1）。\n\nwine: '") +
-             runtime + QStringLiteral("' is a 32-bit program, and 32-bit support is missing")},
+         true, runtime + QStringLiteral(" は起動してすぐに終了しました（終了コード 1）。"),
+         QStringLiteral("wine: '") + runtime +
+             QStringLiteral("' is a 32-bit program, and 32-bit support is missing")},
         {"game that starts", true, true, "sleep 3\n", true, {}},
     };
     for (const auto& c : cases) {
@@ -578,6 +593,7 @@ TEST_F(ProjectLauncherRealShellTest, EachFailedStartIsTold) {
         }
         ASSERT_EQ(fakes.dialogs->messages.size(), 1u);
         EXPECT_EQ(fakes.dialogs->messages[0].text, c.text);
+        EXPECT_EQ(fakes.dialogs->messages[0].lines, c.lines);
         EXPECT_EQ(fakes.dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
     }
 }

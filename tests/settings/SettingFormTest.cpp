@@ -697,9 +697,14 @@ TEST_F(SettingFormTest, WinePageRoundTripsThroughTheSettingsFile) {
         form.Bt_NativeCommandRef->click();
         form.Bt_Ok->click();
     }));
-    const stWineParam expected{"/opt/wine/bin/wine", "ja_JP.eucJP",
-                               Cp932Text("/home/me/.wine-ゲーム"), RuntimeNative,
-                               "/opt/player/bin/player"};
+    const stWineParam expected{"/opt/wine/bin/wine",
+                               "ja_JP.eucJP",
+                               Cp932Text("/home/me/.wine-ゲーム"),
+                               RuntimeNative,
+                               "/opt/player/bin/player",
+                               true,
+                               false,
+                               "640x480"};
     EXPECT_EQ(param.Wine, expected);
 
     SaveSettings(param, ini);
@@ -718,6 +723,61 @@ TEST_F(SettingFormTest, WinePageRoundTripsThroughTheSettingsFile) {
         form.Bt_Ok->click();
     }));
     EXPECT_EQ(again.Wine.Runtime, RuntimeWine);
+}
+
+TEST_F(SettingFormTest, NativeCommandThatCannotRunIsRefusedOnOk) {
+    struct Case {
+        QString typed;
+        bool refused;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("easyrpg-player --no-log-color"), false, "easyrpg-player --no-log-color"},
+        {QStringLiteral("'/opt/My Player/player' --font=\"IPA ゴシック\""), false,
+         Cp932Text("'/opt/My Player/player' --font=\"IPA ゴシック\"")},
+        {QStringLiteral("'/opt/My Player/player"), true, ""},
+        {QStringLiteral("player --title=\"a"), true, ""},
+        {QStringLiteral("bin/player"), true, ""},
+        {QString(), false, ""}, // the default interpreter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        stVelmoraParam param = FirstStartRecord();
+        Fakes().dialogs->messages.clear();
+        EXPECT_TRUE(Edit(Fakes().services, param, [&](TSettingForm& form) {
+            form.RBox_Runtime->Item(1)->click();
+            form.Ed_NativeCommand->setText(c.typed);
+            form.Bt_Ok->click();
+            ASSERT_EQ(form.isVisible(), c.refused);
+            if (c.refused) {
+                ASSERT_EQ(Fakes().dialogs->messages.size(), 1u);
+                EXPECT_EQ(Fakes().dialogs->messages[0].icon, MessageIcon::Warning);
+                EXPECT_TRUE(Fakes().dialogs->messages[0].text.startsWith(
+                    QStringLiteral("「ネイティブのインタープリタのコマンド」の")));
+                EXPECT_EQ(form.PageControl->currentIndex(), 3);
+                form.Ed_NativeCommand->setText(QStringLiteral("player"));
+                form.Bt_Ok->click();
+            }
+        }));
+        EXPECT_EQ(param.Wine.NativeCommand, c.refused ? "player" : c.stored);
+    }
+
+    // A value stored before, as one plain path, opens and closes as it is; 参照... quotes a
+    // chosen path that a shell would take apart.
+    stVelmoraParam param = FirstStartRecord();
+    param.Wine.Runtime = RuntimeNative;
+    param.Wine.NativeCommand = "/opt/it's here/player";
+    Fakes().dialogs->messages.clear();
+    Fakes().dialogs->fileAnswers = {QStringLiteral("/opt/My Player/player")};
+    EXPECT_TRUE(Edit(Fakes().services, param, [](TSettingForm& form) { form.Bt_Ok->click(); }));
+    EXPECT_EQ(param.Wine.NativeCommand, "/opt/it's here/player");
+    EXPECT_TRUE(Edit(Fakes().services, param, [](TSettingForm& form) {
+        form.Bt_NativeCommandRef->click();
+        EXPECT_EQ(form.Ed_NativeCommand->text(), QStringLiteral("'/opt/My Player/player'"));
+        form.Bt_Ok->click();
+    }));
+    EXPECT_EQ(param.Wine.NativeCommand, "'/opt/My Player/player'");
+    EXPECT_TRUE(Fakes().dialogs->messages.empty());
 }
 
 TEST_F(SettingFormTest, WinePageAppliesAtOnceToTheNextLaunch) {

@@ -1,25 +1,27 @@
 #pragma once
-// ProjectProbes, the threads that look at project folders on disk for the project list: whether
-// a project is still there, and its game's icon. The window's thread only queues requests and
-// takes the answers; it never waits for the file system.
-//
-// A folder on a network mount that hangs may keep a look from ever returning. Each look runs
-// under a time-out: when it is exceeded, the project's presence is answered as unknown, the
-// thread is given up and a new one takes over the queue, so one hung path holds up neither the
-// window nor the looks at other projects. At most kMaxStuckThreads threads are given up at a
-// time; beyond that the queue waits for one of them to come back.
+// ProjectProbes, the looks at project folders on disk for the project list: whether a project
+// is still there, and its game's icon. The window's thread only asks and takes the answers;
+// the looks run through PathWork, queued per file system with its time-out, so a project on a
+// mount that hangs holds up neither the window nor the looks at projects elsewhere, and ends
+// unknown.
 //
 // Requests and answers are keyed by the project's path text, never by an entry: an entry may
-// be gone by the time its answer comes, and the answer is then simply of no use.
+// be gone by the time its answer comes, and the answer is then simply of no use. While a path
+// is being looked at, what else is asked of it waits for that look (one hung path holds one
+// thread only); when the look does not answer, that is the answer to all of it. The
+// background checks pass over a path that a look asked now is still at.
 #include <QImage>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/PathWork.h"
 #include "platform/ProjectFileService.h"
 
 namespace velmora {
@@ -40,16 +42,14 @@ public:
         bool icon = false;
     };
 
-    static constexpr int kThreads = 2;
-    static constexpr int kMaxStuckThreads = 8;
-    static constexpr std::chrono::milliseconds kDefaultTimeout{3000};
+    static constexpr int kThreads = PathWork::kThreadsPerMount;
 
-    // wine: the live environment; each request takes a copy made on this thread. answered:
-    // called on this thread with the answers that came in since the last call.
+    // wine: the live environment; each request takes a copy made on this thread. work: the
+    // program's path work (null: one of the probes' own, with every path in one queue).
+    // answered: called on this thread with the answers that came in since the last call.
     ProjectProbes(std::shared_ptr<ProjectFileService> files, const WineEnvironment* wine,
+                  std::shared_ptr<PathWork> work,
                   std::function<void(std::vector<Answer>&)> answered, QObject* parent = nullptr);
-    // Queued requests are dropped; threads still looking finish on their own and their answers
-    // go nowhere.
     ~ProjectProbes() override;
 
     void SetTimeout(std::chrono::milliseconds timeout);
@@ -57,28 +57,43 @@ public:
     void SetIconPixels(int pixels);
 
     // For what the list shows now: looked at before anything else, the last asked first. A
-    // request for a path that is already queued adds what it asks to that one.
+    // request for a path being looked at adds what it asks to that look.
     void Ask(std::vector<Request> requests);
-    // Whether these projects are there, after every request of Ask, in this order.
+    // Whether these projects are there, in the background after every request of Ask, in this
+    // order.
     void AskPresenceLater(std::vector<std::string> paths);
     // The checks of AskPresenceLater not yet started are forgotten.
     void DropQueued();
 
     // Threads given up for now (tests).
     int StuckThreads() const;
+    PathWork& Work() { return *work_; }
 
 private:
-    struct Shared;
-    void WakeThreads();
-    void CheckTimeouts();
-    void TakeAnswers();
+    struct Looking {
+        bool presence = false;
+        bool icon = false;
+        bool againPresence = false; // asked while the look went on
+        bool againIcon = false;
+    };
+    struct Later;
+    struct BeingLookedAt;
+    void Look(const std::string& path, bool presence, bool icon);
+    void Looked(const std::string& path, bool presence, bool icon, std::optional<Answer> answer);
+    void Hand(Answer answer);
     std::shared_ptr<const WineEnvironment> WineSnapshot();
 
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<ProjectFileService> files_;
     const WineEnvironment* wine_;
+    std::shared_ptr<PathWork> work_;
     std::shared_ptr<const WineEnvironment> snapshot_; // for the requests of one event-loop turn
     std::function<void(std::vector<Answer>&)> answered_;
-    QTimer watch_;
+    std::unordered_map<std::string, Looking> looking_;
+    std::shared_ptr<BeingLookedAt> beingLookedAt_;
+    std::vector<std::shared_ptr<PathWork::Background>> later_;
+    std::vector<Answer> answers_;
+    bool handing_ = false;
+    int iconPixels_ = 16;
 };
 
 } // namespace velmora

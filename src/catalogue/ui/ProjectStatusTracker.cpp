@@ -20,9 +20,10 @@ const std::string& PathOf(const TCustomItem& entry) {
 } // namespace
 
 ProjectStatusTracker::ProjectStatusTracker(std::shared_ptr<ProjectFileService> files,
-                                           const WineEnvironment* wine, QObject* parent)
+                                           const WineEnvironment* wine,
+                                           std::shared_ptr<PathWork> work, QObject* parent)
     : QObject(parent), missingTip_(QStringLiteral("プロジェクトが見つかりません")),
-      probes_(std::move(files), wine,
+      probes_(std::move(files), wine, std::move(work),
               [this](std::vector<ProjectProbes::Answer>& answers) { TakeAnswers(answers); }) {
     // The list's small icon size, in the pixels of the finest screen.
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);

@@ -27,8 +27,9 @@ class ProjectStatusTracker : public QObject, public EntryDecorations {
 public:
     using Presence = ProjectProbes::Presence; // NotAsked: not checked yet
 
+    // work: the program's path work; null for one of the tracker's own.
     ProjectStatusTracker(std::shared_ptr<ProjectFileService> files, const WineEnvironment* wine,
-                         QObject* parent = nullptr);
+                         std::shared_ptr<PathWork> work = nullptr, QObject* parent = nullptr);
     ~ProjectStatusTracker() override;
 
     // The folder the list shows now: each of its projects is checked again.

@@ -1,5 +1,6 @@
 #include "launch/ui/ProjectLauncher.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "launch/LaunchCommands.h"
 #include "platform/HostPaths.h"
 #include "settings/VelmoraParam.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -39,6 +41,10 @@ QString StartFailureText(const std::string& program, const std::string& folder,
                                   "のコマンドを確かめてください。")
                 .arg(ToQString(program));
         }
+        if (kind == ProjectLauncher::StartKind::Document) {
+            return QStringLiteral("ファイルを開くコマンド %1 が見つかりません。")
+                .arg(QString::fromStdString(result.detail));
+        }
         return (kind == ProjectLauncher::StartKind::WindowsProgram
                     ? QStringLiteral("Windows のプログラムを起動するコマンド %1 が"
                                      "見つかりません。\nWine がインストールされているか、"
@@ -64,8 +70,8 @@ QString EarlyEndText(const std::string& program, bool folder, const EarlyEnd& en
                                 .arg(ToQString(program), status)
                           : QStringLiteral("%1 は起動してすぐに終了しました（%2）。")
                                 .arg(ToQString(program), status);
-    if (!end.errorOutput.empty()) {
-        text += QStringLiteral("\n\n") + QString::fromStdString(end.errorOutput);
+    if (!end.logPath.empty()) {
+        text += QStringLiteral("\n出力の記録: %1").arg(QString::fromStdString(end.logPath));
     }
     return text;
 }
@@ -83,6 +89,19 @@ bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* capti
                             .arg(ToQString(projectPath)),
                         QString::fromUtf8(caption), MessageIcon::Warning, MessageButtons::Ok);
     return true;
+}
+
+// What RPG_RT.exe gets under Wine. The editor gets none of it: Japanese text is typed there.
+WindowsStartOptions GameStartOptions(const LaunchSettings& settings) {
+    WindowsStartOptions options;
+    if (settings.noInputMethod) {
+        options.environment.emplace_back("XMODIFIERS", "");
+    }
+    if (settings.virtualDesktop) {
+        const auto size = wine::ParseDesktopSize(settings.desktopSize);
+        options.virtualDesktop = size ? settings.desktopSize : wine::kDefaultDesktopSize;
+    }
+    return options;
 }
 
 } // namespace
@@ -118,7 +137,7 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -136,7 +155,7 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {
@@ -218,22 +237,59 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
                    {});
 }
 
+void ProjectLauncher::OpenGameLog(const LaunchTarget& target) {
+    if (!target.hasFocus) {
+        return;
+    }
+    const QString caption = QStringLiteral("ゲームのログを開く");
+    const std::optional<std::string> log =
+        services_.gameLogs ? services_.gameLogs->LastLogOf(target.focusedCaption) : std::nullopt;
+    if (!log) {
+        services_.dialogs->ShowMessage(
+            owner_,
+            QStringLiteral("%1 のゲームのログはまだありません。\nゲーム実行、テストプレー、"
+                           "RPGツクールで編集の出力が、起動するたびに記録されます。")
+                .arg(ToQString(target.focusedCaption)),
+            caption, MessageIcon::Information, MessageButtons::Ok);
+        return;
+    }
+    const std::string file = codepage::Utf8ToCp932(*log).value_or(std::string());
+    const StartTarget start{"ゲームのログを開く", file, file, StartKind::Document, std::nullopt};
+    ReportStart(start, file.empty() ? StartResult{StartResult::Status::Unconvertible, {}}
+                                    : services_.shell->Start(file, {}, {}, {}, std::nullopt));
+}
+
 void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
                                          launchcommands::RuntimeMode mode,
                                          const LaunchSettings& settings) {
     const bool play = mode == launchcommands::RuntimeMode::GamePlay;
-    const StartTarget start{play ? kGameStartCaption : kTestPlayCaption,
-                            settings.nativeCommand.empty() ? std::string(kDefaultNativeCommand)
-                                                           : settings.nativeCommand,
-                            target.focusedCaption, StartKind::NativeRuntime,
-                            ProjectRun{target.focusedCaption,
-                                       play ? RunKind::Play : RunKind::TestPlay,
-                                       RunRuntime::Native}};
+    const std::string commandText =
+        settings.nativeCommand.find_first_not_of(" \t\n") == std::string::npos
+            ? std::string(kDefaultNativeCommand)
+            : settings.nativeCommand;
+    StartTarget start{play ? kGameStartCaption : kTestPlayCaption, commandText,
+                      target.focusedCaption, StartKind::NativeRuntime,
+                      ProjectRun{target.focusedCaption, play ? RunKind::Play : RunKind::TestPlay,
+                                 RunRuntime::Native}};
+    const std::optional<std::string> text = codepage::Cp932ToUtf8(commandText);
+    if (!text) {
+        ReportStart(start, {StartResult::Status::Unconvertible, {}});
+        return;
+    }
+    const launchcommands::NativeCommand command =
+        launchcommands::ParseNativeCommand(*text, [](const std::string& path) {
+            const QFileInfo info(QString::fromStdString(path));
+            return info.isFile() && info.isExecutable();
+        });
+    if (command.problem != launchcommands::NativeCommand::Problem::None) {
+        ShowNativeCommandProblem(start, command);
+        return;
+    }
+    start.program = codepage::Utf8ToCp932(command.words.front()).value_or(commandText);
     // The interpreter runs on the desktop itself: it needs the folder as the host names it,
     // in the letter case it has there.
     std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
-    std::optional<std::string> program = codepage::Cp932ToUtf8(start.program);
-    if (!folder || !program) {
+    if (!folder) {
         ReportStart(start, {pathtext::IsDosForm(target.focusedCaption)
                                 ? StartResult::Status::FolderMissing
                                 : StartResult::Status::Unconvertible,
@@ -245,13 +301,41 @@ void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
         host.chop(1);
     }
     const std::string hostFolder = host.toStdString();
-    ReportStart(start, services_.shell->StartProgram(*program,
-                                                     launchcommands::NativeRuntimeArguments(
-                                                         hostFolder, mode, settings.startSize),
-                                                     hostFolder, EarlyEndReport(start), start.run));
+    // The command's own options first, then the project's arguments.
+    std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
+    for (std::string& argument :
+         launchcommands::NativeRuntimeArguments(hostFolder, mode, settings.startSize)) {
+        arguments.push_back(std::move(argument));
+    }
+    ReportStart(start, services_.shell->StartProgram(command.words.front(), arguments, hostFolder,
+                                                     EarlyEndReport(start), start.run));
 }
 
-void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
+void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
+                                               const launchcommands::NativeCommand& command) {
+    const QString fix = QStringLiteral("\n環境設定の「Wine・実行環境」で直してください。");
+    QString text;
+    if (command.problem == launchcommands::NativeCommand::Problem::RelativeProgram) {
+        text = QStringLiteral("ゲームを実行するプログラム「%1」は、/ から始まる完全なパスでも、"
+                              "PATH から探すコマンド名でもないため、使えません。")
+                   .arg(QString::fromStdString(command.words.front()));
+    } else {
+        text = QStringLiteral("ゲームを実行するコマンド「%1」は、引用符が閉じていないため、"
+                              "使えません。")
+                   .arg(ToQString(start.program));
+    }
+    services_.dialogs->ShowMessage(owner_, text + fix, QString::fromUtf8(start.caption),
+                                   MessageIcon::Error, MessageButtons::Ok);
+}
+
+void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
+                                     const std::optional<WindowsStartOptions>& options) {
+    if (options) {
+        ReportStart(target,
+                    services_.shell->StartWindowsProgram(target.program, parameters, *options,
+                                                         EarlyEndReport(target), target.run));
+        return;
+    }
     ReportStart(target, services_.shell->Start(target.program, parameters, {},
                                                EarlyEndReport(target), target.run));
 }
@@ -276,8 +360,9 @@ EarlyEndHandler ProjectLauncher::EarlyEndReport(const StartTarget& target) {
             if (alive.expired()) {
                 return;
             }
-            dialogs->ShowMessage(owner.data(), EarlyEndText(program, folder, end), caption,
-                                 MessageIcon::Error, MessageButtons::Ok);
+            dialogs->ShowReport(owner.data(), EarlyEndText(program, folder, end), caption,
+                                QString::fromStdString(end.errorOutput),
+                                QString::fromStdString(end.details));
         };
 }
 

@@ -26,6 +26,11 @@ struct LaunchSettings {
     // Games and test plays with an interpreter of the desktop instead of RPG_RT.exe.
     bool nativeRuntime = false;
     std::string nativeCommand; // CP932; empty for the default
+    // What RPG_RT.exe gets under Wine: no input method (XMODIFIERS empty), so that the keys
+    // reach the game; a virtual desktop of this size ("640x480") when virtualDesktop is on.
+    bool noInputMethod = false;
+    bool virtualDesktop = false;
+    std::string desktopSize;
 };
 
 class ProjectLauncher {
@@ -44,10 +49,13 @@ public:
     void GameStart(const LaunchTarget& target);
     void TestPlay(const LaunchTarget& target);
     void TukuruExecute(const LaunchTarget& target);
+    // Opens the focused project's last game log (its last run's output) in the desktop's
+    // program for it; tells when the project has none yet.
+    void OpenGameLog(const LaunchTarget& target);
 
     // What a start opens, for its reports: a folder in the file browser, a Windows program
     // through Wine, or an interpreter of the games installed on the desktop.
-    enum class StartKind { Folder, WindowsProgram, NativeRuntime };
+    enum class StartKind { Folder, WindowsProgram, NativeRuntime, Document };
 
 private:
     void ShowError(const std::string& cp932Text);
@@ -65,7 +73,11 @@ private:
     };
     EarlyEndHandler EarlyEndReport(const StartTarget& target);
     void ReportStart(const StartTarget& target, const StartResult& result);
-    void StartAndReport(const StartTarget& target, const std::string& parameters);
+    // options: for RPG_RT.exe (a game or test play); none for the editor.
+    void StartAndReport(const StartTarget& target, const std::string& parameters,
+                        const std::optional<WindowsStartOptions>& options = std::nullopt);
+    void ShowNativeCommandProblem(const StartTarget& start,
+                                  const launchcommands::NativeCommand& command);
     // The game or test play with the native interpreter: given the project's host folder
     // (--project-path) and started in it, so the project needs no RPG_RT.exe.
     void StartNativeRuntime(const LaunchTarget& target, launchcommands::RuntimeMode mode,

@@ -59,6 +59,7 @@ public:
     void Bt_WineCommandRefClick();
     void Bt_WinePrefixRefClick();
     void Bt_NativeCommandRefClick();
+    void Chk_VirtualDesktopClick();
     void Bt_PreparePrefixClick();
     void Bt_OwnPrefixClick();
 
@@ -114,6 +115,10 @@ public:
     Cp932LineEdit* Ed_WinePrefix;
     QPushButton* Bt_WinePrefixRef;
     QGroupBox* GroupBox_Games;
+    QCheckBox* Chk_NoInputMethod;
+    QCheckBox* Chk_VirtualDesktop;
+    QLabel* Lb_DesktopSize;
+    Cp932LineEdit* Ed_DesktopSize;
     QPushButton* Bt_PreparePrefix;
     QPushButton* Bt_OwnPrefix;
     RadioGroup* RBox_Runtime;
@@ -150,8 +155,13 @@ private:
     // The Wine the page describes now, before OK: its command, locale and prefix.
     WineEnvironment PageWine() const;
 
+    // A native command edited into a form that cannot run: why, or empty when it can.
+    QString NativeCommandProblem() const;
+
     Services& services_;
     int32_t currentColour_ = 0;
+    // The native command as the dialog opened with it: a stored value is kept as it is.
+    QString openedNativeCommand_;
     ListFontValue fontDialogFont_;
 };
 

@@ -21,6 +21,7 @@
 #include "launch/ui/ProjectLauncher.h"
 #include "platform/LinuxShellService.h"
 #include "platform/WineRegistryService.h"
+#include "support/LogRelay.h"
 #include "support/TestText.h"
 #include "support/Waiting.h"
 
@@ -142,7 +143,9 @@ protected:
         auto dialogService = std::make_unique<FakeDialogService>();
         dialogs = dialogService.get();
         services.dialogs = std::move(dialogService);
-        services.shell = std::make_unique<LinuxShellService>(wine);
+        auto shell = std::make_unique<LinuxShellService>(wine);
+        shell->SetLogRelay(velmora::testing::kLogRelay);
+        services.shell = std::move(shell);
         services.registry = std::make_unique<WineRegistryService>(wine);
         services.wine = wine;
         launcher = std::make_unique<ProjectLauncher>(
@@ -224,11 +227,11 @@ TEST_F(WineLaunchTest, RuntimeThatEndsAtOnceIsTold) {
     }
     ASSERT_EQ(dialogs->messages.size(), 1u);
     const QString text = dialogs->messages[0].text;
-    EXPECT_TRUE(text.startsWith(projectFolder + QStringLiteral("RPG_RT.exe は起動してすぐに終了"
-                                                               "しました（終了コード 3）。\n\n")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("RPG_RT: the run-time package was not found")))
-        << text.toStdString();
+    EXPECT_EQ(text, projectFolder + QStringLiteral("RPG_RT.exe は起動してすぐに終了しました"
+                                                   "（終了コード 3）。"));
+    EXPECT_TRUE(dialogs->messages[0].lines.contains(
+        QStringLiteral("RPG_RT: the run-time package was not found")))
+        << dialogs->messages[0].lines.toStdString();
     EXPECT_EQ(dialogs->messages[0].caption, QStringLiteral("ゲーム実行"));
 }
 
