@@ -47,6 +47,7 @@
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
+#include "platform/WindowActivation.h"
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
@@ -569,8 +570,7 @@ void TMainForm::BringToFront() {
         }
     }
     if (front != nullptr) {
-        front->raise();
-        front->activateWindow();
+        ActivateAtUsersRequest(*front);
     }
 }
 
