@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
-#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -26,8 +25,10 @@
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
 #include "app/WindowPlacement.h"
+#include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueDrops.h"
 #include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
@@ -137,9 +138,8 @@ void TMainForm::BuildControls() {
     QWidget::setTabOrder(&FilterBox->Edit(), ProjectList);
 
     if (services_.projectFiles) {
-        projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
-                                                   services_.pathWork);
+        projectStatus_ = std::make_unique<ProjectStatusTracker>(
+            services_.projectFiles, services_.wine.get(), services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -191,9 +191,8 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
-                                                     *ProjectList, *FilterBox, *services_.dialogs,
-                                                     this);
+    historyView_ = std::make_unique<PlayHistoryView>(
+        *history_, services_.processes.get(), *ProjectList, *FilterBox, *services_.dialogs, this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });
@@ -381,6 +380,16 @@ void TMainForm::FormCreate() {
                                                          *services_.dialogs, this, itemDataFormat_);
         entryTransfer_->SetHistory(steps_);
     }
+    drops_ = new CatalogueDrops(*TreeView, *ProjectList, *steps_, itemDataFormat_, this);
+    drops_->searchDroppedFolders = [this](Folder* target, const QStringList& paths) {
+        // Into the folder they were dropped on, which the list then shows.
+        if (target != tree_.Selected()) {
+            tree_.SetSelected(target);
+            TreeView->Select(target);
+            TreeViewChange(target);
+        }
+        WMDropFiles(paths);
+    };
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
     helpFile_ = services_.locations.helpFile;
@@ -752,7 +761,7 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
+    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"), true);
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
