@@ -44,6 +44,7 @@
 #include "common/ui/QtText.h"
 #include "history/ui/PlayHistory.h"
 #include "history/ui/PlayHistoryView.h"
+#include "history/ui/TPropertyForm.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -301,6 +302,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
+        {MenuCommand::Properties, &TMainForm::MainMenu_PropertiesClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
         {MenuCommand::Copy, &TMainForm::ListView_Copy},
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
@@ -321,6 +323,10 @@ void TMainForm::ConnectMenus() {
         menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
     }
     ConnectToolBars();
+    // Alt+Enter of the keypad too.
+    menus_->Item(MenuCommand::Properties)
+        ->setShortcuts(
+            {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
@@ -408,7 +414,7 @@ void TMainForm::FormCreate() {
     }
     ApplyWineSettings();
     // What unpacks of archives that never ended left in the library folder, in the background.
-    archiveImport_->RemoveLeftovers(LibraryFolder());
+    archiveImport_->RemoveLeftovers(settings_.Archive.LibraryFolder);
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
@@ -620,6 +626,28 @@ void TMainForm::MainMenu_EditClick() {
 
 void TMainForm::ListView_PopupMenuPopup() {
     ProjectList->UpdateEntryCommands(menus_->PopupEntryItems(), CanPaste());
+    // A game's page needs a game: the focused row's.
+    const bool focused = ProjectList->CurrentLaunchTarget().hasFocus;
+    menus_->Item(MenuCommand::Properties)->setEnabled(focused);
+    menus_->PopupItem(MenuCommand::Properties)->setEnabled(focused);
+}
+
+void TMainForm::MainMenu_PropertiesClick() {
+    const int row = ProjectRows().FocusedRow();
+    TCustomItem* entry = ProjectRows().EntryAt(row);
+    if (entry == nullptr) {
+        return;
+    }
+    const QIcon icon = qvariant_cast<QIcon>(
+        ProjectList->model()->data(ProjectList->model()->index(row, 0), Qt::DecorationRole));
+    const std::string path = entry->GetField(0);
+    TPropertyForm form(
+        services_, *history_, {path, entry->GetField(1), icon},
+        [this, path] {
+            launcher_->OpenProjectFolder({true, true, path});
+        },
+        this);
+    form.EditGameSettings();
 }
 
 QMenu* TMainForm::ListView_PopupMenu() const {
@@ -758,7 +786,8 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"), true);
@@ -772,14 +801,11 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(archives, settings_.Archive.LibraryFolder);
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
-}
-
-QString TMainForm::LibraryFolder() const {
-    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {

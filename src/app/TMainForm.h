@@ -79,6 +79,8 @@ public:
     void MainMenu_SelectMissingClick();
     // フォルダへ移動: from a filter over every folder to the focused entry in its own folder.
     void MainMenu_GoToFolderClick();
+    // プロパティ (Alt+Enter): the focused entry's own page.
+    void MainMenu_PropertiesClick();
     // The status bar's count of the entries the filter shows.
     void ShowFilterCount();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
@@ -131,8 +133,6 @@ public:
     // folder and searched as dropped folders.
     void MainMenu_ArchiveImportClick();
     ArchiveImport& Archives() { return *archiveImport_; }
-    // The library folder of the settings as a host path; empty when it names none.
-    QString LibraryFolder() const;
     // The one entry for paths given from outside the window: the program's command line, and
     // the command line of a second instance, handed over through the instance lock. Folders
     // are searched as dropped folders are (WMDropFiles). The paths wait while the window is

@@ -12,7 +12,10 @@
 #include "launch/LaunchCommands.h"
 #include "platform/HostPaths.h"
 #include "settings/VelmoraParam.h"
+#include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
+#include "wine/ui/PrefixPreparer.h"
+#include "wine/ui/RuntimePackageQuestion.h"
 
 namespace velmora {
 namespace {
@@ -109,7 +112,9 @@ WindowsStartOptions GameStartOptions(const LaunchSettings& settings) {
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                                  EditorSettingsWriter& editorSettings, QWidget* owner)
     : services_(services), settings_(std::move(settings)), editorSettings_(editorSettings),
-      owner_(owner) {}
+      owner_(owner), runtimePackage_(std::make_unique<RuntimePackageQuestion>(services)) {}
+
+ProjectLauncher::~ProjectLauncher() = default;
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     if (!target.anySelected || !target.hasFocus ||
@@ -128,6 +133,10 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
         return;
     }
     const LaunchSettings settings = GameSettingsOf(target);
+    if (!runtimePackage_->AllowsStart(owner_, target.focusedCaption, settings.nativeRuntime,
+                                      QString::fromUtf8(kGameStartCaption))) {
+        return;
+    }
     if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
         return;
@@ -137,7 +146,7 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
-                   start.parameters, GameStartOptions(settings_()));
+                   start.parameters, GameStartOptions(settings));
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -146,6 +155,10 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
         return;
     }
     const LaunchSettings settings = GameSettingsOf(target);
+    if (!runtimePackage_->AllowsStart(owner_, target.focusedCaption, settings.nativeRuntime,
+                                      QString::fromUtf8(kTestPlayCaption))) {
+        return;
+    }
     if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
         return;
@@ -155,7 +168,7 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
-                   start.parameters, GameStartOptions(settings_()));
+                   start.parameters, GameStartOptions(settings));
 }
 
 LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {
@@ -330,6 +343,9 @@ void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
                                      const std::optional<WindowsStartOptions>& options) {
+    if (!PrefixReadyFor(target)) {
+        return;
+    }
     if (options) {
         ReportStart(target,
                     services_.shell->StartWindowsProgram(target.program, parameters, *options,
@@ -338,6 +354,23 @@ void ProjectLauncher::StartAndReport(const StartTarget& target, const std::strin
     }
     ReportStart(target, services_.shell->Start(target.program, parameters, {},
                                                EarlyEndReport(target), target.run));
+}
+
+bool ProjectLauncher::PrefixReadyFor(const StartTarget& target) {
+    // Wine would make a missing prefix itself, in the program's first seconds, for up to a
+    // minute: a program that then ends at once would go unreported. It is made first, with a
+    // progress dialog, but only for a program that is there: a start that fails anyway is
+    // told at once, as before.
+    if (target.kind != StartKind::WindowsProgram || !services_.wine ||
+        wine::PrefixExists(services_.wine->Prefix())) {
+        return true;
+    }
+    const std::optional<std::string> program = HostPathOf(target.program, services_.wine.get());
+    if (!program || program->empty() || !QFileInfo(QString::fromStdString(*program)).isFile()) {
+        return true;
+    }
+    return PrefixPreparer(services_).EnsurePrefix(owner_, *services_.wine,
+                                                  QString::fromUtf8(target.caption));
 }
 
 void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {
