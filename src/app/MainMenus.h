@@ -20,6 +20,8 @@ namespace velmora {
 enum class MenuCommand {
     ArchiveImport,
     Exit,
+    Undo,
+    Redo,
     OpenProjectFolder,
     GoToFolder,
     Cut,

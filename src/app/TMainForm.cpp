@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <chrono>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "app/WindowPlacement.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
 #include "catalogue/ui/FolderEditing.h"
@@ -73,6 +75,9 @@ TMainForm::TMainForm(Services& services, const QStringList& givenPaths, QWidget*
 }
 
 TMainForm::~TMainForm() {
+    // The history goes while what it tells of its changes still exists.
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The views go first, while the catalogue and the objects that serve them still exist:
     // an in-place editor still open commits while its view is destroyed.
     folderEditing_.reset();
@@ -179,8 +184,10 @@ void TMainForm::BuildControls() {
         services_,
         [this] {
             return LaunchSettings{
-                settings_.Setting.StartSize, settings_.Setting.Try.Use, settings_.Setting.Try.Path,
-                settings_.Wine.Runtime == RuntimeNative, settings_.Wine.NativeCommand};
+                settings_.Setting.StartSize,   settings_.Setting.Try.Use,
+                settings_.Setting.Try.Path,    settings_.Wine.Runtime == RuntimeNative,
+                settings_.Wine.NativeCommand,  settings_.Wine.NoGameInputMethod,
+                settings_.Wine.VirtualDesktop, settings_.Wine.VirtualDesktopSize};
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
@@ -199,11 +206,11 @@ void TMainForm::BuildControls() {
             return wine->HostPathOf(dos).value_or(std::string());
         };
     }
-    searchCommands_ =
-        std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
-            ClearSelectedFolder(tree_);
-            ProjectRows().ClearRows();
-        });
+    undoStack_ = new QUndoStack(this);
+    steps_ = new CatalogueHistory(*undoStack_, *TreeView, ProjectRows(), this);
+    folderEditing_->SetHistory(steps_);
+    searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(),
+                                                       [this] { steps_->EmptySelectedFolder(); });
     archiveImport_ = std::make_unique<ArchiveImport>(services_, this);
     autosave_ = std::make_unique<CatalogueAutosave>(
         [this] {
@@ -213,6 +220,7 @@ void TMainForm::BuildControls() {
         [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
     ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
+    ConnectSteps();
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
         ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
@@ -259,11 +267,39 @@ void TMainForm::ConnectAutosave() {
     }
 }
 
+void TMainForm::ConnectSteps() {
+    QAction* undo = menus_->Item(MenuCommand::Undo);
+    QAction* redo = menus_->Item(MenuCommand::Redo);
+    auto named = [](const QString& caption, const QString& step) {
+        return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
+    };
+    auto follow = [this, undo, redo, named] {
+        undo->setEnabled(undoStack_->canUndo());
+        undo->setText(named(QStringLiteral("元に戻す(&U)"), undoStack_->undoText()));
+        redo->setEnabled(undoStack_->canRedo());
+        redo->setText(named(QStringLiteral("やり直し(&R)"), undoStack_->redoText()));
+    };
+    connect(undoStack_, &QUndoStack::indexChanged, this, follow);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, follow);
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { autosave_->Changed(); });
+    follow();
+}
+
+void TMainForm::MainMenu_UndoClick() {
+    undoStack_->undo();
+}
+
+void TMainForm::MainMenu_RedoClick() {
+    undoStack_->redo();
+}
+
 void TMainForm::ConnectMenus() {
     using Handler = void (TMainForm::*)();
     const std::pair<MenuCommand, Handler> handlers[] = {
         {MenuCommand::ArchiveImport, &TMainForm::MainMenu_ArchiveImportClick},
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
+        {MenuCommand::Undo, &TMainForm::MainMenu_UndoClick},
+        {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
@@ -343,6 +379,7 @@ void TMainForm::FormCreate() {
     if (services_.clipboard) {
         entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);
+        entryTransfer_->SetHistory(steps_);
     }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
@@ -595,7 +632,7 @@ void TMainForm::ProjectListDblClick() {
 }
 
 void TMainForm::ProjectListColumnClick(int column) {
-    ProjectList->SortByColumn(column);
+    steps_->Record(ProjectList->SortByColumn(column), QStringLiteral("並べ替え"));
 }
 
 int TMainForm::ColumnTag(int column) const {
@@ -713,7 +750,9 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
         return;
     }
     const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
@@ -725,7 +764,9 @@ void TMainForm::MainMenu_ArchiveImportClick() {
         return;
     }
     const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+    steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
 }
 
 QString TMainForm::LibraryFolder() const {
@@ -760,7 +801,9 @@ void TMainForm::TakeGivenPaths() {
 
 void TMainForm::MainMenu_RPG2000SearchClick() {
     SearchOptions options = SearchOptionsOfRecord();
+    steps_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
+    steps_->EndFolderBatch(QStringLiteral("検索"));
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 

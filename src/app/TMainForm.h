@@ -18,11 +18,13 @@
 #include "settings/VelmoraParam.h"
 
 class QMenu;
+class QUndoStack;
 
 namespace velmora {
 
 class ArchiveImport;
 class CatalogueAutosave;
+class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
@@ -151,6 +153,11 @@ public:
     FolderEditing& FolderEditor() { return *folderEditing_; }
     // The catalogue saved by itself a little after its changes.
     const CatalogueAutosave& Autosave() const { return *autosave_; }
+    // 元に戻す / やり直し: every change of the catalogue, one step each.
+    CatalogueHistory& Steps() { return *steps_; }
+    QUndoStack& UndoStack() { return *undoStack_; }
+    void MainMenu_UndoClick();
+    void MainMenu_RedoClick();
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
     PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
@@ -175,6 +182,8 @@ private:
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
     void ConnectAutosave();
+    // The Edit menu's undo and redo items follow the steps: enabled, and naming the step.
+    void ConnectSteps();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -220,6 +229,8 @@ private:
     std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
+    QUndoStack* undoStack_ = nullptr;     // owned by the window
+    CatalogueHistory* steps_ = nullptr; // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

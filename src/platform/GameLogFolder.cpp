@@ -1,25 +1,17 @@
 #include "platform/GameLogFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <fcntl.h>
-#include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/FileSteps.h"
 #include "launch/GameLogName.h"
 
 namespace velmora {
 namespace {
-
-// The user's own (or root's), and nobody else may change what it holds.
-bool ClosedToOthers(const struct stat& folder) {
-    return S_ISDIR(folder.st_mode) && (folder.st_uid == ::geteuid() || folder.st_uid == 0) &&
-           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 int InMemoryLog() {
     return ::memfd_create("velmora-game-log", MFD_CLOEXEC);
@@ -33,36 +25,18 @@ GameLogFolder::GameLogFolder(std::string folder) : folder_(std::move(folder)) {
     }
 }
 
-GameLogFolder::~GameLogFolder() {
-    if (folderFd_ >= 0) {
-        ::close(folderFd_);
-    }
-}
-
 int GameLogFolder::FolderDescriptor() {
-    if (tried_) {
-        return folderFd_;
-    }
-    tried_ = true;
-    if (folder_.empty()) {
-        return -1;
-    }
-    // Missing parents are made as the user's own; the logs folder is the user's alone.
-    const QString path = QString::fromStdString(folder_);
-    QDir().mkpath(QFileInfo(path).path());
-    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-        return -1;
-    }
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !ClosedToOthers(info)) {
-        if (fd >= 0) {
-            ::close(fd);
+    if (!tried_) {
+        tried_ = true;
+        if (!folder_.empty()) {
+            opened_ = PrivateFolder::Open(folder_, true);
         }
-        return -1;
+        if (opened_) {
+            // What a start killed between making a log and naming it left behind.
+            opened_->RemoveStaleTemporaries(std::chrono::system_clock::now());
+        }
     }
-    folderFd_ = fd;
-    return folderFd_;
+    return opened_ ? opened_->Descriptor() : -1;
 }
 
 GameLogFolder::NewLog GameLogFolder::Open(const std::string& project) {
@@ -74,11 +48,8 @@ GameLogFolder::NewLog GameLogFolder::Open(const std::string& project) {
     // The last run's log becomes the previous one (a link of that name is moved, never
     // followed); when it cannot be, the new log replaces it all the same.
     (void)::renameat(folder, name.c_str(), folder, (name + ".1").c_str());
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        const std::string temporary = name + ".tmp-" + suffix;
+        const std::string temporary = filesteps::TemporaryNameFor(name);
         const int fd = ::openat(folder, temporary.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "common/PrivateFolder.h"
+
 namespace velmora {
 
 class GameLogFolder {
 public:
     // folder: host path of the logs folder, made when first needed; empty for none at all.
     explicit GameLogFolder(std::string folder);
-    ~GameLogFolder();
     GameLogFolder(const GameLogFolder&) = delete;
     GameLogFolder& operator=(const GameLogFolder&) = delete;
 
@@ -36,7 +37,7 @@ private:
     int FolderDescriptor();
 
     std::string folder_;
-    int folderFd_ = -1;
+    std::optional<PrivateFolder> opened_;
     bool tried_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "launch/CommandLine.h"
 #include "platform/HostPaths.h"
 #include "platform/ProcessSpawn.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -125,6 +126,22 @@ bool LinuxShellService::Execute(const std::string& file, const std::string& para
 StartResult LinuxShellService::Start(const std::string& file, const std::string& parameters,
                                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
                                      const std::optional<ProjectRun>& run) {
+    return StartFile(file, parameters, workingFolder, nullptr, std::move(onEarlyEnd), run);
+}
+
+StartResult LinuxShellService::StartWindowsProgram(const std::string& file,
+                                                   const std::string& parameters,
+                                                   const WindowsStartOptions& options,
+                                                   EarlyEndHandler onEarlyEnd,
+                                                   const std::optional<ProjectRun>& run) {
+    return StartFile(file, parameters, {}, &options, std::move(onEarlyEnd), run);
+}
+
+StartResult LinuxShellService::StartFile(const std::string& file, const std::string& parameters,
+                                         const std::string& workingFolder,
+                                         const WindowsStartOptions* options,
+                                         EarlyEndHandler onEarlyEnd,
+                                         const std::optional<ProjectRun>& run) {
     using Status = StartResult::Status;
     QString folder;
     if (!workingFolder.empty()) {
@@ -186,8 +203,26 @@ StartResult LinuxShellService::Start(const std::string& file, const std::string&
         if (wine_->PrefixOverridden()) {
             environment.insert(QStringLiteral("WINEPREFIX"), FromUtf8(wine_->Prefix()));
         }
+        QStringList wineArguments{target};
+        if (options != nullptr) {
+            for (const auto& [name, value] : options->environment) {
+                environment.insert(FromUtf8(name), FromUtf8(value));
+            }
+            if (auto size = wine::ParseDesktopSize(options->virtualDesktop)) {
+                wineArguments.clear();
+                for (const std::string& argument : wine::VirtualDesktopArguments(*size)) {
+                    wineArguments << FromUtf8(argument);
+                }
+                // Explorer hands its command line on as it is: the program in the form Wine
+                // itself gives it, so that the game sees the command line it sees without one.
+                const auto cp932 = codepage::Utf8ToCp932(ToUtf8(target));
+                const auto dos = cp932 ? wine_->DosPathOf(*cp932) : std::nullopt;
+                const auto dosUtf8 = dos ? codepage::Cp932ToUtf8(*dos) : std::nullopt;
+                wineArguments << (dosUtf8 ? FromUtf8(*dosUtf8) : target);
+            }
+        }
         const QStringList entries = environment.toStringList();
-        return Spawn(FromUtf8(wine_->Command()), QStringList{target} + arguments, folder, &entries,
+        return Spawn(FromUtf8(wine_->Command()), wineArguments + arguments, folder, &entries,
                      std::move(onEarlyEnd), run);
     }
     if (info.isExecutable()) {

@@ -34,6 +34,11 @@ public:
     StartResult Start(const std::string& file, const std::string& parameters,
                       const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
                       const std::optional<ProjectRun>& run) override;
+    // A virtual desktop starts the program through Wine's explorer, named in its DOS form so
+    // that it gets the command line it gets without one.
+    StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
+                                    const WindowsStartOptions& options, EarlyEndHandler onEarlyEnd,
+                                    const std::optional<ProjectRun>& run) override;
     // folder: CP932, DOS or POSIX form; a relative text names no folder.
     StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
     // A program given with a '/' is taken as that path (relative to our working folder).
@@ -69,6 +74,9 @@ private:
         ~Pipe();
     };
     std::optional<std::string> HostPath(const std::string& path) const;
+    StartResult StartFile(const std::string& file, const std::string& parameters,
+                          const std::string& workingFolder, const WindowsStartOptions* options,
+                          EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
     // program: a path, or a name looked up in PATH.
     StartResult Spawn(const QString& program, const QStringList& arguments,
                       const QString& workingFolder, const QStringList* environment,

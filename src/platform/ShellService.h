@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ProjectRun.h"
@@ -43,6 +44,16 @@ struct EarlyEnd {
 };
 using EarlyEndHandler = std::function<void(const EarlyEnd&)>;
 
+// What a Windows program gets beyond its command line, for this start alone.
+struct WindowsStartOptions {
+    // Variables set in its environment (host texts); an empty value leaves one set but empty.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // "640x480": it runs in a Wine virtual desktop of that size; empty: on the desktop itself.
+    std::string virtualDesktop;
+
+    bool operator==(const WindowsStartOptions&) const = default;
+};
+
 class ShellService {
 public:
     virtual ~ShellService() = default;
@@ -65,6 +76,12 @@ public:
                                                          : StartResult::Status::Failed,
                 {}};
     }
+
+    // Start, for a Windows program, with these options; anything else starts as Start does.
+    virtual StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
+                                            const WindowsStartOptions& options,
+                                            EarlyEndHandler onEarlyEnd,
+                                            const std::optional<ProjectRun>& run) = 0;
 
     // Opens a folder in the file browser and nothing else: a path that names a file opens the
     // folder that holds it, so a catalogue entry can never make us run a program.

@@ -2,6 +2,7 @@
 
 #include "settings/ColourValue.h"
 #include "settings/SettingsSections.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -52,6 +53,10 @@ void LoadSettings(stVelmoraParam& param, const IniFile& ini) {
     param.Wine.Prefix = ini.ReadString(kWine, "Prefix", "");
     param.Wine.Runtime = ini.ReadInteger(kWine, "Runtime", RuntimeWine);
     param.Wine.NativeCommand = ini.ReadString(kWine, "NativeCommand", kDefaultNativeCommand);
+    param.Wine.NoGameInputMethod = ini.ReadBool(kWine, "NoGameInputMethod", true);
+    param.Wine.VirtualDesktop = ini.ReadBool(kWine, "VirtualDesktop", false);
+    param.Wine.VirtualDesktopSize =
+        ini.ReadString(kWine, "VirtualDesktopSize", wine::kDefaultDesktopSize);
 
     param.Archive.LibraryFolder = ini.ReadString(kArchive, "LibraryFolder", kDefaultLibraryFolder);
 }
@@ -93,6 +98,9 @@ void SaveSettings(const stVelmoraParam& param, IniFile& ini) {
     ini.WriteString(kWine, "Prefix", param.Wine.Prefix);
     ini.WriteInteger(kWine, "Runtime", param.Wine.Runtime);
     ini.WriteString(kWine, "NativeCommand", param.Wine.NativeCommand);
+    ini.WriteBool(kWine, "NoGameInputMethod", param.Wine.NoGameInputMethod);
+    ini.WriteBool(kWine, "VirtualDesktop", param.Wine.VirtualDesktop);
+    ini.WriteString(kWine, "VirtualDesktopSize", param.Wine.VirtualDesktopSize);
 
     ini.WriteString(kArchive, "LibraryFolder", param.Archive.LibraryFolder);
 }

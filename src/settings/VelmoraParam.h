@@ -103,6 +103,11 @@ struct stWineParam {
     std::string Prefix;            // the Wine prefix (host path); empty for Wine's own choice
     int32_t Runtime = RuntimeWine; // a GameRuntime
     std::string NativeCommand;     // the native interpreter's program
+    // What RPG_RT.exe gets at its start: no input method, so the keys reach the game (the
+    // editor keeps the desktop's); a virtual desktop of VirtualDesktopSize ("640x480").
+    bool NoGameInputMethod = false;
+    bool VirtualDesktop = false;
+    std::string VirtualDesktopSize;
 
     bool operator==(const stWineParam&) const = default;
 };

@@ -21,6 +21,7 @@ struct ShellCall {
     std::string workingFolder;
     bool folderOnly = false; // asked through OpenFolder
     std::optional<ProjectRun> run;
+    std::optional<WindowsStartOptions> windowsOptions; // asked through StartWindowsProgram
 };
 
 struct ProgramCall {
@@ -44,6 +45,14 @@ public:
                       const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
                       const std::optional<ProjectRun>& run) override {
         calls.push_back({file, parameters, workingFolder, false, run});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        BeginRun(result, run);
+        return result;
+    }
+    StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
+                                    const WindowsStartOptions& options, EarlyEndHandler onEarlyEnd,
+                                    const std::optional<ProjectRun>& run) override {
+        calls.push_back({file, parameters, {}, false, run, options});
         earlyEndHandlers.push_back(std::move(onEarlyEnd));
         BeginRun(result, run);
         return result;

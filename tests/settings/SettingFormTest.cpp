@@ -697,9 +697,14 @@ TEST_F(SettingFormTest, WinePageRoundTripsThroughTheSettingsFile) {
         form.Bt_NativeCommandRef->click();
         form.Bt_Ok->click();
     }));
-    const stWineParam expected{"/opt/wine/bin/wine", "ja_JP.eucJP",
-                               Cp932Text("/home/me/.wine-ゲーム"), RuntimeNative,
-                               "/opt/player/bin/player"};
+    const stWineParam expected{"/opt/wine/bin/wine",
+                               "ja_JP.eucJP",
+                               Cp932Text("/home/me/.wine-ゲーム"),
+                               RuntimeNative,
+                               "/opt/player/bin/player",
+                               true,
+                               false,
+                               "640x480"};
     EXPECT_EQ(param.Wine, expected);
 
     SaveSettings(param, ini);

@@ -12,6 +12,7 @@
 #include "launch/LaunchCommands.h"
 #include "platform/HostPaths.h"
 #include "settings/VelmoraParam.h"
+#include "wine/VirtualDesktop.h"
 
 namespace velmora {
 namespace {
@@ -90,6 +91,19 @@ bool RefusedAsRelative(DialogService& dialogs, QWidget* owner, const char* capti
     return true;
 }
 
+// What RPG_RT.exe gets under Wine. The editor gets none of it: Japanese text is typed there.
+WindowsStartOptions GameStartOptions(const LaunchSettings& settings) {
+    WindowsStartOptions options;
+    if (settings.noInputMethod) {
+        options.environment.emplace_back("XMODIFIERS", "");
+    }
+    if (settings.virtualDesktop) {
+        const auto size = wine::ParseDesktopSize(settings.desktopSize);
+        options.virtualDesktop = size ? settings.desktopSize : wine::kDefaultDesktopSize;
+    }
+    return options;
+}
+
 } // namespace
 
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
@@ -123,7 +137,7 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -141,7 +155,7 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
-                   start.parameters);
+                   start.parameters, GameStartOptions(settings_()));
 }
 
 LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {
@@ -314,7 +328,14 @@ void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
                                    MessageIcon::Error, MessageButtons::Ok);
 }
 
-void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters) {
+void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
+                                     const std::optional<WindowsStartOptions>& options) {
+    if (options) {
+        ReportStart(target,
+                    services_.shell->StartWindowsProgram(target.program, parameters, *options,
+                                                         EarlyEndReport(target), target.run));
+        return;
+    }
     ReportStart(target, services_.shell->Start(target.program, parameters, {},
                                                EarlyEndReport(target), target.run));
 }

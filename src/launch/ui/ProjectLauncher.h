@@ -26,6 +26,11 @@ struct LaunchSettings {
     // Games and test plays with an interpreter of the desktop instead of RPG_RT.exe.
     bool nativeRuntime = false;
     std::string nativeCommand; // CP932; empty for the default
+    // What RPG_RT.exe gets under Wine: no input method (XMODIFIERS empty), so that the keys
+    // reach the game; a virtual desktop of this size ("640x480") when virtualDesktop is on.
+    bool noInputMethod = false;
+    bool virtualDesktop = false;
+    std::string desktopSize;
 };
 
 class ProjectLauncher {
@@ -68,7 +73,9 @@ private:
     };
     EarlyEndHandler EarlyEndReport(const StartTarget& target);
     void ReportStart(const StartTarget& target, const StartResult& result);
-    void StartAndReport(const StartTarget& target, const std::string& parameters);
+    // options: for RPG_RT.exe (a game or test play); none for the editor.
+    void StartAndReport(const StartTarget& target, const std::string& parameters,
+                        const std::optional<WindowsStartOptions>& options = std::nullopt);
     void ShowNativeCommandProblem(const StartTarget& start,
                                   const launchcommands::NativeCommand& command);
     // The game or test play with the native interpreter: given the project's host folder

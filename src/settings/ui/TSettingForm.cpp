@@ -31,6 +31,7 @@
 #include "settings/ui/QtColour.h"
 #include "settings/ui/QtFont.h"
 #include "wine/PrefixState.h"
+#include "wine/VirtualDesktop.h"
 #include "wine/ui/PrefixPreparer.h"
 
 namespace velmora {
@@ -316,17 +317,37 @@ void TSettingForm::BuildWinePage() {
     GroupBox_Games->setProperty(kHelpTopicProperty, kGamesTopic);
     Bt_PreparePrefix =
         Button(QStringLiteral("ゲーム向けに整える(&G)"), GroupBox_Games, "Bt_PreparePrefix");
-    Bt_OwnPrefix = Button(QStringLiteral("Velmora 専用のプレフィックスを作る(&V)"), GroupBox_Games,
-                          "Bt_OwnPrefix");
+    Bt_OwnPrefix =
+        Button(QStringLiteral("専用のプレフィックスを作る(&V)"), GroupBox_Games, "Bt_OwnPrefix");
     const bool preparing = PrefixPreparer(services_).Available();
     Bt_PreparePrefix->setEnabled(preparing);
     Bt_OwnPrefix->setEnabled(preparing);
-    auto* prefixButtons = new QHBoxLayout;
-    prefixButtons->addWidget(Bt_PreparePrefix);
-    prefixButtons->addWidget(Bt_OwnPrefix);
-    prefixButtons->addStretch();
-    auto* games = new QVBoxLayout(GroupBox_Games);
-    games->addLayout(prefixButtons);
+    Chk_NoInputMethod =
+        Named(new QCheckBox(QStringLiteral("ゲームでは入力メソッドを使わない(&I)"), GroupBox_Games),
+              "Chk_NoInputMethod");
+    Chk_VirtualDesktop =
+        Named(new QCheckBox(QStringLiteral("仮想デスクトップで実行(&K)"), GroupBox_Games),
+              "Chk_VirtualDesktop");
+    Lb_DesktopSize =
+        Named(new QLabel(QStringLiteral("大きさ(&Z):"), GroupBox_Games), "Lb_DesktopSize");
+    Ed_DesktopSize = Named(new Cp932LineEdit(GroupBox_Games), "Ed_DesktopSize");
+    Lb_DesktopSize->setBuddy(Ed_DesktopSize);
+    Ed_DesktopSize->setFixedWidth(
+        Ed_DesktopSize->fontMetrics().horizontalAdvance(QStringLiteral("00000x00000")));
+    auto* desktopRow = new QHBoxLayout;
+    desktopRow->addWidget(Chk_VirtualDesktop);
+    desktopRow->addWidget(Lb_DesktopSize);
+    desktopRow->addWidget(Ed_DesktopSize);
+    desktopRow->addStretch();
+    // Two rows: what a game gets on the left, what is done to the prefix on the right.
+    auto* games = new QGridLayout(GroupBox_Games);
+    games->addWidget(Chk_NoInputMethod, 0, 0);
+    games->addLayout(desktopRow, 1, 0);
+    games->addWidget(Bt_PreparePrefix, 0, 1);
+    games->addWidget(Bt_OwnPrefix, 1, 1);
+    games->setColumnStretch(0, 1);
+    connect(Chk_VirtualDesktop, &QCheckBox::toggled, this, &TSettingForm::Chk_VirtualDesktopClick);
+    Chk_VirtualDesktopClick();
 
     RBox_Runtime = Named(new RadioGroup(QStringLiteral("ゲーム実行、テストプレーのプログラム"),
                                         {QStringLiteral("Windows 版 RPG_RT.exe を Wine で実行"),
@@ -412,6 +433,10 @@ void TSettingForm::Fill(const stVelmoraParam& param) {
     Ed_WinePrefix->SetCp932Text(w.Prefix);
     RBox_Runtime->SetItemIndex(w.Runtime == RuntimeNative ? 1 : 0);
     Ed_NativeCommand->SetCp932Text(w.NativeCommand);
+    Chk_NoInputMethod->setChecked(w.NoGameInputMethod);
+    Chk_VirtualDesktop->setChecked(w.VirtualDesktop);
+    Ed_DesktopSize->SetCp932Text(w.VirtualDesktopSize);
+    Chk_VirtualDesktopClick();
     openedNativeCommand_ = Ed_NativeCommand->text();
 
     Ed_LibraryFolder->SetCp932Text(param.Archive.LibraryFolder);
@@ -441,6 +466,9 @@ void TSettingForm::WriteBack(stVelmoraParam& param) {
     w.Prefix = Ed_WinePrefix->Cp932Text().value_or(w.Prefix);
     w.Runtime = RBox_Runtime->ItemIndex() == 1 ? RuntimeNative : RuntimeWine;
     w.NativeCommand = Ed_NativeCommand->Cp932Text().value_or(w.NativeCommand);
+    w.NoGameInputMethod = Chk_NoInputMethod->isChecked();
+    w.VirtualDesktop = Chk_VirtualDesktop->isChecked();
+    w.VirtualDesktopSize = Ed_DesktopSize->Cp932Text().value_or(w.VirtualDesktopSize);
 
     param.Archive.LibraryFolder =
         Ed_LibraryFolder->Cp932Text().value_or(param.Archive.LibraryFolder);
@@ -479,6 +507,18 @@ void TSettingForm::done(int result) {
             Ed_NativeCommand->setFocus();
             return;
         }
+    }
+    if (result == ResultOk && Chk_VirtualDesktop->isChecked() &&
+        !wine::ParseDesktopSize(Ed_DesktopSize->text().toStdString())) {
+        services_.dialogs->ShowMessage(
+            this,
+            QStringLiteral("仮想デスクトップの大きさ「%1」は、640x480 のように「幅x高さ」で入力"
+                           "してください。")
+                .arg(Ed_DesktopSize->text()),
+            windowTitle(), MessageIcon::Warning, MessageButtons::Ok);
+        PageControl->setCurrentWidget(TabSheet_Wine);
+        Ed_DesktopSize->setFocus();
+        return;
     }
     QDialog::done(result);
 }
@@ -681,6 +721,11 @@ WineEnvironment TSettingForm::PageWine() const {
     wine.SetLocale(Chk_DesktopLocale->isChecked() ? std::string() : host(Ed_Locale));
     wine.SetPrefix(host(Ed_WinePrefix));
     return wine;
+}
+
+void TSettingForm::Chk_VirtualDesktopClick() {
+    Lb_DesktopSize->setEnabled(Chk_VirtualDesktop->isChecked());
+    Ed_DesktopSize->setEnabled(Chk_VirtualDesktop->isChecked());
 }
 
 void TSettingForm::Bt_PreparePrefixClick() {

@@ -59,6 +59,7 @@ public:
     void Bt_WineCommandRefClick();
     void Bt_WinePrefixRefClick();
     void Bt_NativeCommandRefClick();
+    void Chk_VirtualDesktopClick();
     void Bt_PreparePrefixClick();
     void Bt_OwnPrefixClick();
 
@@ -114,6 +115,10 @@ public:
     Cp932LineEdit* Ed_WinePrefix;
     QPushButton* Bt_WinePrefixRef;
     QGroupBox* GroupBox_Games;
+    QCheckBox* Chk_NoInputMethod;
+    QCheckBox* Chk_VirtualDesktop;
+    QLabel* Lb_DesktopSize;
+    Cp932LineEdit* Ed_DesktopSize;
     QPushButton* Bt_PreparePrefix;
     QPushButton* Bt_OwnPrefix;
     RadioGroup* RBox_Runtime;

@@ -3,7 +3,9 @@
  * record.txt beside itself: its command line, working folder and ANSI code page, and for the
  * editor the project keys of the RPG2000.ini in its own folder. All texts in the ANSI code
  * page, as the real programs see them. Built with FAIL_AT_ONCE it is a runtime that cannot
- * start: it says why on its error output and ends with status 3. */
+ * start: it says why on its error output and ends with status 3. Built with
+ * RECORD_ENVIRONMENT it also records XMODIFIERS as the program gets it ("(unset)" when it has
+ * none), which decides whether an input method takes the keys. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -39,6 +41,17 @@ int main(void) {
     char text[8192];
     int used = snprintf(text, sizeof text, "cmd=%s\ncwd=%s\nacp=%u\n", GetCommandLineA(),
                         workingFolder, GetACP());
+#ifdef RECORD_ENVIRONMENT
+    char modifiers[512];
+    SetLastError(ERROR_SUCCESS);
+    DWORD modifiersLength = GetEnvironmentVariableA("XMODIFIERS", modifiers, sizeof modifiers);
+    if (modifiersLength == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+        strcpy(modifiers, "(unset)");
+    } else if (modifiersLength >= sizeof modifiers) {
+        modifiers[0] = '\0';
+    }
+    used += snprintf(text + used, sizeof text - used, "xmodifiers=%s\n", modifiers);
+#endif
 #ifdef RECORD_EDITOR_SETTINGS
     char ini[MAX_PATH * 2];
     char basePath[1024];
