@@ -12,7 +12,9 @@
 #include "launch/LaunchCommands.h"
 #include "platform/HostPaths.h"
 #include "settings/VelmoraParam.h"
+#include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
+#include "wine/ui/PrefixPreparer.h"
 
 namespace velmora {
 namespace {
@@ -330,6 +332,9 @@ void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
                                      const std::optional<WindowsStartOptions>& options) {
+    if (!PrefixReadyFor(target)) {
+        return;
+    }
     if (options) {
         ReportStart(target,
                     services_.shell->StartWindowsProgram(target.program, parameters, *options,
@@ -338,6 +343,23 @@ void ProjectLauncher::StartAndReport(const StartTarget& target, const std::strin
     }
     ReportStart(target, services_.shell->Start(target.program, parameters, {},
                                                EarlyEndReport(target), target.run));
+}
+
+bool ProjectLauncher::PrefixReadyFor(const StartTarget& target) {
+    // Wine would make a missing prefix itself, in the program's first seconds, for up to a
+    // minute: a program that then ends at once would go unreported. It is made first, with a
+    // progress dialog, but only for a program that is there: a start that fails anyway is
+    // told at once, as before.
+    if (target.kind != StartKind::WindowsProgram || !services_.wine ||
+        wine::PrefixExists(services_.wine->Prefix())) {
+        return true;
+    }
+    const std::optional<std::string> program = HostPathOf(target.program, services_.wine.get());
+    if (!program || program->empty() || !QFileInfo(QString::fromStdString(*program)).isFile()) {
+        return true;
+    }
+    return PrefixPreparer(services_).EnsurePrefix(owner_, *services_.wine,
+                                                  QString::fromUtf8(target.caption));
 }
 
 void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {

@@ -76,6 +76,8 @@ private:
     // options: for RPG_RT.exe (a game or test play); none for the editor.
     void StartAndReport(const StartTarget& target, const std::string& parameters,
                         const std::optional<WindowsStartOptions>& options = std::nullopt);
+    // Makes a missing prefix before a Windows program's start; false when that failed (told).
+    bool PrefixReadyFor(const StartTarget& target);
     void ShowNativeCommandProblem(const StartTarget& start,
                                   const launchcommands::NativeCommand& command);
     // The game or test play with the native interpreter: given the project's host folder
