@@ -59,6 +59,8 @@ const std::vector<MenuRow>& Rows() {
                                                  "ListPop_OpenProjectFolder",  "プロジェクトのフォルダを開く(&F)", false},
         {C::GoToFolder,        M::Edit,   false, "MainMenu_GoToFolder",        "フォルダへ移動",                   kNone,
                                                  "ListPop_GoToFolder"},
+        {C::Properties,        M::Edit,   false, "MainMenu_Properties",        "プロパティ(&I)...",                QKeySequence(Qt::ALT | Qt::Key_Return),
+                                                 "ListPop_Properties",         "プロパティ(&R)..."},
         {C::Cut,               M::Edit,   true,  "MainMenu_Cut",               "アイテムを切り取り(&T)",           QKeySequence(Qt::CTRL | Qt::Key_X),
                                                  "ListPop_Cut"},
         {C::Copy,              M::Edit,   false, "MainMenu_Copy",              "アイテムをコピー(&C)",             QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -103,6 +105,7 @@ const PopupRow kPopup[] = {
     {C::GameStart, true}, {C::TestPlay, false}, {C::ThukuruExecute, false},
     {C::OpenGameLog, false},
     {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
+    {C::Properties, true},
 };
 // clang-format on
 

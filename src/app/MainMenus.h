@@ -24,6 +24,7 @@ enum class MenuCommand {
     Redo,
     OpenProjectFolder,
     GoToFolder,
+    Properties,
     Cut,
     Copy,
     Paste,

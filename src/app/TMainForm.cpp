@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
-#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -26,6 +25,7 @@
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
 #include "app/WindowPlacement.h"
+#include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/CatalogueHistory.h"
@@ -43,6 +43,7 @@
 #include "common/ui/QtText.h"
 #include "history/ui/PlayHistory.h"
 #include "history/ui/PlayHistoryView.h"
+#include "history/ui/TPropertyForm.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -191,9 +192,8 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
-                                                     *ProjectList, *FilterBox, *services_.dialogs,
-                                                     this);
+    historyView_ = std::make_unique<PlayHistoryView>(
+        *history_, services_.processes.get(), *ProjectList, *FilterBox, *services_.dialogs, this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });
@@ -302,6 +302,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
+        {MenuCommand::Properties, &TMainForm::MainMenu_PropertiesClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
         {MenuCommand::Copy, &TMainForm::ListView_Copy},
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
@@ -322,6 +323,10 @@ void TMainForm::ConnectMenus() {
         menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
     }
     ConnectToolBars();
+    // Alt+Enter of the keypad too.
+    menus_->Item(MenuCommand::Properties)
+        ->setShortcuts(
+            {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
@@ -611,6 +616,28 @@ void TMainForm::MainMenu_EditClick() {
 
 void TMainForm::ListView_PopupMenuPopup() {
     ProjectList->UpdateEntryCommands(menus_->PopupEntryItems(), CanPaste());
+    // A game's page needs a game: the focused row's.
+    const bool focused = ProjectList->CurrentLaunchTarget().hasFocus;
+    menus_->Item(MenuCommand::Properties)->setEnabled(focused);
+    menus_->PopupItem(MenuCommand::Properties)->setEnabled(focused);
+}
+
+void TMainForm::MainMenu_PropertiesClick() {
+    const int row = ProjectRows().FocusedRow();
+    TCustomItem* entry = ProjectRows().EntryAt(row);
+    if (entry == nullptr) {
+        return;
+    }
+    const QIcon icon = qvariant_cast<QIcon>(
+        ProjectList->model()->data(ProjectList->model()->index(row, 0), Qt::DecorationRole));
+    const std::string path = entry->GetField(0);
+    TPropertyForm form(
+        services_, *history_, {path, entry->GetField(1), icon},
+        [this, path] {
+            launcher_->OpenProjectFolder({true, true, path});
+        },
+        this);
+    form.EditGameSettings();
 }
 
 QMenu* TMainForm::ListView_PopupMenu() const {

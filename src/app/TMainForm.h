@@ -78,6 +78,8 @@ public:
     void MainMenu_SelectMissingClick();
     // フォルダへ移動: from a filter over every folder to the focused entry in its own folder.
     void MainMenu_GoToFolderClick();
+    // プロパティ (Alt+Enter): the focused entry's own page.
+    void MainMenu_PropertiesClick();
     // The status bar's count of the entries the filter shows.
     void ShowFilterCount();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
