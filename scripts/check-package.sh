@@ -58,14 +58,14 @@ installed=0
 cleanup() {
     if [ $installed -eq 1 ]; then
         # shellcheck disable=SC2086
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq $brought >/dev/null
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 purge -y -qq $brought >/dev/null
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 echo "=== apt-get install ($(echo $brought))"
 installed=1
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$deb" \
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "$deb" \
     >"$work/install.log" || { cat "$work/install.log"; fail "apt-get install"; }
 
 echo "=== desktop-file-validate, appstreamcli validate"
@@ -87,7 +87,7 @@ echo "=== apt-get purge"
 dpkg-query -L velmora | sort >"$work/files"
 installed=0
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq $brought >/dev/null ||
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 purge -y -qq $brought >/dev/null ||
     fail "apt-get purge"
 while read -r path; do
     if [ -f "$path" ] || [ -L "$path" ]; then

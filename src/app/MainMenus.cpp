@@ -53,10 +53,14 @@ const std::vector<MenuRow>& Rows() {
         //                                      popup twin                    popup caption where it differs      popup shows key, checkable
         {C::ArchiveImport,     M::File,   false, "MainMenu_ArchiveImport",     "アーカイブから追加(&A)...",        kNone},
         {C::Exit,              M::File,   true,  "MainMenu_Exit",              "終了(&X)",                          kNone},
-        {C::OpenProjectFolder, M::Edit,   false, "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
+        {C::Undo,              M::Edit,   false, "MainMenu_Undo",              "元に戻す(&U)",                     QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {C::Redo,              M::Edit,   false, "MainMenu_Redo",              "やり直し(&R)",                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {C::OpenProjectFolder, M::Edit,   true,  "MainMenu_OpenProjectFolder", "プロジェクトのフォルダを開く(&S)", QKeySequence(Qt::Key_F9),
                                                  "ListPop_OpenProjectFolder",  "プロジェクトのフォルダを開く(&F)", false},
         {C::GoToFolder,        M::Edit,   false, "MainMenu_GoToFolder",        "フォルダへ移動",                   kNone,
                                                  "ListPop_GoToFolder"},
+        {C::Properties,        M::Edit,   false, "MainMenu_Properties",        "プロパティ(&I)...",                QKeySequence(Qt::ALT | Qt::Key_Return),
+                                                 "ListPop_Properties",         "プロパティ(&R)..."},
         {C::Cut,               M::Edit,   true,  "MainMenu_Cut",               "アイテムを切り取り(&T)",           QKeySequence(Qt::CTRL | Qt::Key_X),
                                                  "ListPop_Cut"},
         {C::Copy,              M::Edit,   false, "MainMenu_Copy",              "アイテムをコピー(&C)",             QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -101,6 +105,7 @@ const PopupRow kPopup[] = {
     {C::GameStart, true}, {C::TestPlay, false}, {C::ThukuruExecute, false},
     {C::OpenGameLog, false},
     {C::Cut, true}, {C::Copy, false}, {C::Paste, false}, {C::Delete, false},
+    {C::Properties, true},
 };
 // clang-format on
 
@@ -160,6 +165,10 @@ MainMenus::MainMenus(QMenuBar& bar, QWidget& projectList) {
         item->setCheckable(row.checkable);
         items_[row.command] = item;
     }
+    // やり直し also answers to the key other programs use for it.
+    items_.at(MenuCommand::Redo)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     popup_ = new QMenu(&projectList);
     popup_->setObjectName(QStringLiteral("ListView_PopupMenu"));

@@ -20,8 +20,11 @@ namespace velmora {
 enum class MenuCommand {
     ArchiveImport,
     Exit,
+    Undo,
+    Redo,
     OpenProjectFolder,
     GoToFolder,
+    Properties,
     Cut,
     Copy,
     Paste,

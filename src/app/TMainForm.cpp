@@ -12,12 +12,12 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <chrono>
 #include <utility>
 
 #include "about/ui/AboutSoftware.h"
-#include "archive/ui/ArchiveImport.h"
 #include "app/CatalogueAutosave.h"
 #include "app/DataFiles.h"
 #include "app/MainMenus.h"
@@ -25,8 +25,10 @@
 #include "app/ToolBarPlacement.h"
 #include "app/WindowFocusReturn.h"
 #include "app/WindowPlacement.h"
+#include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
 #include "catalogue/ui/FolderEditing.h"
@@ -41,6 +43,7 @@
 #include "common/ui/QtText.h"
 #include "history/ui/PlayHistory.h"
 #include "history/ui/PlayHistoryView.h"
+#include "history/ui/TPropertyForm.h"
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
@@ -73,6 +76,9 @@ TMainForm::TMainForm(Services& services, const QStringList& givenPaths, QWidget*
 }
 
 TMainForm::~TMainForm() {
+    // The history goes while what it tells of its changes still exists.
+    delete undoStack_;
+    undoStack_ = nullptr;
     // The views go first, while the catalogue and the objects that serve them still exist:
     // an in-place editor still open commits while its view is destroyed.
     folderEditing_.reset();
@@ -132,9 +138,8 @@ void TMainForm::BuildControls() {
     QWidget::setTabOrder(&FilterBox->Edit(), ProjectList);
 
     if (services_.projectFiles) {
-        projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
-                                                   services_.pathWork);
+        projectStatus_ = std::make_unique<ProjectStatusTracker>(
+            services_.projectFiles, services_.wine.get(), services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -186,9 +191,8 @@ void TMainForm::BuildControls() {
         },
         editorSettingsWriter_, this);
     history_ = std::make_unique<PlayHistory>(services_.locations.LibraryFile());
-    historyView_ = std::make_unique<PlayHistoryView>(*history_, services_.processes.get(),
-                                                     *ProjectList, *FilterBox, *services_.dialogs,
-                                                     this);
+    historyView_ = std::make_unique<PlayHistoryView>(
+        *history_, services_.processes.get(), *ProjectList, *FilterBox, *services_.dialogs, this);
     launcher_->SetGameSettings([this](const std::string& project, LaunchSettings& settings) {
         historyView_->ApplyGameSettings(project, settings);
     });
@@ -201,11 +205,11 @@ void TMainForm::BuildControls() {
             return wine->HostPathOf(dos).value_or(std::string());
         };
     }
-    searchCommands_ =
-        std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(), [this] {
-            ClearSelectedFolder(tree_);
-            ProjectRows().ClearRows();
-        });
+    undoStack_ = new QUndoStack(this);
+    steps_ = new CatalogueHistory(*undoStack_, *TreeView, ProjectRows(), this);
+    folderEditing_->SetHistory(steps_);
+    searchCommands_ = std::make_unique<SearchCommands>(services_, *searchDlg_, ProjectRows(),
+                                                       [this] { steps_->EmptySelectedFolder(); });
     archiveImport_ = std::make_unique<ArchiveImport>(services_, this);
     autosave_ = std::make_unique<CatalogueAutosave>(
         [this] {
@@ -215,6 +219,7 @@ void TMainForm::BuildControls() {
         [this] { return searchCommands_->Running() || searchDlg_->Search != nullptr; });
     ConnectAutosave();
     menus_ = std::make_unique<MainMenus>(*menuBar(), *ProjectList);
+    ConnectSteps();
     toolBars_ = std::make_unique<ToolBars>(
         services_, settings_.ToolBar,
         ToolBarControls{NmlBar, AplBar, KemBar, menus_->Item(MenuCommand::NmlBar),
@@ -261,13 +266,42 @@ void TMainForm::ConnectAutosave() {
     }
 }
 
+void TMainForm::ConnectSteps() {
+    QAction* undo = menus_->Item(MenuCommand::Undo);
+    QAction* redo = menus_->Item(MenuCommand::Redo);
+    auto named = [](const QString& caption, const QString& step) {
+        return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
+    };
+    auto follow = [this, undo, redo, named] {
+        undo->setEnabled(undoStack_->canUndo());
+        undo->setText(named(QStringLiteral("元に戻す(&U)"), undoStack_->undoText()));
+        redo->setEnabled(undoStack_->canRedo());
+        redo->setText(named(QStringLiteral("やり直し(&R)"), undoStack_->redoText()));
+    };
+    connect(undoStack_, &QUndoStack::indexChanged, this, follow);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, follow);
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { autosave_->Changed(); });
+    follow();
+}
+
+void TMainForm::MainMenu_UndoClick() {
+    undoStack_->undo();
+}
+
+void TMainForm::MainMenu_RedoClick() {
+    undoStack_->redo();
+}
+
 void TMainForm::ConnectMenus() {
     using Handler = void (TMainForm::*)();
     const std::pair<MenuCommand, Handler> handlers[] = {
         {MenuCommand::ArchiveImport, &TMainForm::MainMenu_ArchiveImportClick},
         {MenuCommand::Exit, &TMainForm::MainMenu_ExitClick},
+        {MenuCommand::Undo, &TMainForm::MainMenu_UndoClick},
+        {MenuCommand::Redo, &TMainForm::MainMenu_RedoClick},
         {MenuCommand::OpenProjectFolder, &TMainForm::OpenProjectFolder},
         {MenuCommand::GoToFolder, &TMainForm::MainMenu_GoToFolderClick},
+        {MenuCommand::Properties, &TMainForm::MainMenu_PropertiesClick},
         {MenuCommand::Cut, &TMainForm::ListView_Cut},
         {MenuCommand::Copy, &TMainForm::ListView_Copy},
         {MenuCommand::Paste, &TMainForm::ListView_Paste},
@@ -288,6 +322,10 @@ void TMainForm::ConnectMenus() {
         menus_->Connect(command, [this, handler = handler] { (this->*handler)(); });
     }
     ConnectToolBars();
+    // Alt+Enter of the keypad too.
+    menus_->Item(MenuCommand::Properties)
+        ->setShortcuts(
+            {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     connect(menus_->EditMenu(), &QMenu::aboutToShow, this, &TMainForm::MainMenu_EditClick);
     connect(ListView_PopupMenu(), &QMenu::aboutToShow, this, &TMainForm::ListView_PopupMenuPopup);
 }
@@ -345,6 +383,7 @@ void TMainForm::FormCreate() {
     if (services_.clipboard) {
         entryTransfer_ = std::make_unique<EntryTransfer>(ProjectRows(), *services_.clipboard,
                                                          *services_.dialogs, this, itemDataFormat_);
+        entryTransfer_->SetHistory(steps_);
     }
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
@@ -364,7 +403,7 @@ void TMainForm::FormCreate() {
     }
     ApplyWineSettings();
     // What unpacks of archives that never ended left in the library folder, in the background.
-    archiveImport_->RemoveLeftovers(LibraryFolder());
+    archiveImport_->RemoveLeftovers(settings_.Archive.LibraryFolder);
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
@@ -576,6 +615,28 @@ void TMainForm::MainMenu_EditClick() {
 
 void TMainForm::ListView_PopupMenuPopup() {
     ProjectList->UpdateEntryCommands(menus_->PopupEntryItems(), CanPaste());
+    // A game's page needs a game: the focused row's.
+    const bool focused = ProjectList->CurrentLaunchTarget().hasFocus;
+    menus_->Item(MenuCommand::Properties)->setEnabled(focused);
+    menus_->PopupItem(MenuCommand::Properties)->setEnabled(focused);
+}
+
+void TMainForm::MainMenu_PropertiesClick() {
+    const int row = ProjectRows().FocusedRow();
+    TCustomItem* entry = ProjectRows().EntryAt(row);
+    if (entry == nullptr) {
+        return;
+    }
+    const QIcon icon = qvariant_cast<QIcon>(
+        ProjectList->model()->data(ProjectList->model()->index(row, 0), Qt::DecorationRole));
+    const std::string path = entry->GetField(0);
+    TPropertyForm form(
+        services_, *history_, {path, entry->GetField(1), icon},
+        [this, path] {
+            launcher_->OpenProjectFolder({true, true, path});
+        },
+        this);
+    form.EditGameSettings();
 }
 
 QMenu* TMainForm::ListView_PopupMenu() const {
@@ -597,7 +658,7 @@ void TMainForm::ProjectListDblClick() {
 }
 
 void TMainForm::ProjectListColumnClick(int column) {
-    ProjectList->SortByColumn(column);
+    steps_->Record(ProjectList->SortByColumn(column), QStringLiteral("並べ替え"));
 }
 
 int TMainForm::ColumnTag(int column) const {
@@ -714,8 +775,11 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
+    steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
+    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
@@ -726,12 +790,11 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(archives, settings_.Archive.LibraryFolder);
+    steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-}
-
-QString TMainForm::LibraryFolder() const {
-    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
+    steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {
@@ -762,7 +825,9 @@ void TMainForm::TakeGivenPaths() {
 
 void TMainForm::MainMenu_RPG2000SearchClick() {
     SearchOptions options = SearchOptionsOfRecord();
+    steps_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
+    steps_->EndFolderBatch(QStringLiteral("検索"));
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 

@@ -18,11 +18,13 @@
 #include "settings/VelmoraParam.h"
 
 class QMenu;
+class QUndoStack;
 
 namespace velmora {
 
 class ArchiveImport;
 class CatalogueAutosave;
+class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
 class EntryTransfer;
@@ -76,6 +78,8 @@ public:
     void MainMenu_SelectMissingClick();
     // フォルダへ移動: from a filter over every folder to the focused entry in its own folder.
     void MainMenu_GoToFolderClick();
+    // プロパティ (Alt+Enter): the focused entry's own page.
+    void MainMenu_PropertiesClick();
     // The status bar's count of the entries the filter shows.
     void ShowFilterCount();
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
@@ -128,8 +132,6 @@ public:
     // folder and searched as dropped folders.
     void MainMenu_ArchiveImportClick();
     ArchiveImport& Archives() { return *archiveImport_; }
-    // The library folder of the settings as a host path; empty when it names none.
-    QString LibraryFolder() const;
     // The one entry for paths given from outside the window: the program's command line, and
     // the command line of a second instance, handed over through the instance lock. Folders
     // are searched as dropped folders are (WMDropFiles). The paths wait while the window is
@@ -151,6 +153,11 @@ public:
     FolderEditing& FolderEditor() { return *folderEditing_; }
     // The catalogue saved by itself a little after its changes.
     const CatalogueAutosave& Autosave() const { return *autosave_; }
+    // 元に戻す / やり直し: every change of the catalogue, one step each.
+    CatalogueHistory& Steps() { return *steps_; }
+    QUndoStack& UndoStack() { return *undoStack_; }
+    void MainMenu_UndoClick();
+    void MainMenu_RedoClick();
     ProjectStatusTracker* ProjectStatus() { return projectStatus_.get(); }
     PlayHistoryView& HistoryView() { return *historyView_; }
     QMenu* ListView_PopupMenu() const;
@@ -175,6 +182,8 @@ private:
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
     void ConnectAutosave();
+    // The Edit menu's undo and redo items follow the steps: enabled, and naming the step.
+    void ConnectSteps();
     void ConnectToolBars();
     void FillTreePictures();
     SearchOptions SearchOptionsOfRecord() const;
@@ -227,6 +236,8 @@ private:
     std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
+    QUndoStack* undoStack_ = nullptr;   // owned by the window
+    CatalogueHistory* steps_ = nullptr; // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

@@ -121,8 +121,13 @@ Folder* FolderTree::AtTreeOrderIndex(int index) const {
 }
 
 Folder* FolderTree::AppendFolder(Folder* parent, const std::string& name) {
+    return InsertFolder(parent, ChildCount(parent), name);
+}
+
+Folder* FolderTree::InsertFolder(Folder* parent, int row, const std::string& name) {
     Folder& p = parent == nullptr ? root_ : *parent;
-    int row = p.ChildCount();
+    row = std::clamp(row, 0, p.ChildCount());
+    NoteCatalogueChange();
     if (observer_ != nullptr) {
         observer_->BeginInsertFolder(parent, row);
     }
@@ -130,11 +135,49 @@ Folder* FolderTree::AppendFolder(Folder* parent, const std::string& name) {
     folder->Name = name;
     folder->parent_ = &p;
     Folder* raw = folder.get();
-    p.children_.push_back(std::move(folder));
+    p.children_.insert(p.children_.begin() + row, std::move(folder));
     if (observer_ != nullptr) {
         observer_->EndInsertFolder();
     }
     return raw;
+}
+
+bool FolderTree::IsWithin(const Folder* folder, const Folder* ancestor) {
+    for (const Folder* f = folder; f != nullptr; f = f->Parent()) {
+        if (f == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FolderTree::MoveFolder(Folder* folder, Folder* newParent, int row) {
+    if (folder == nullptr || folder->parent_ == nullptr || IsWithin(newParent, folder)) {
+        return false;
+    }
+    Folder& from = *folder->parent_;
+    Folder& to = newParent == nullptr ? root_ : *newParent;
+    const int fromRow = folder->Row();
+    const int siblings = to.ChildCount() - (&from == &to ? 1 : 0);
+    row = std::clamp(row, 0, siblings);
+    if (&from == &to && row == fromRow) {
+        return false;
+    }
+    NoteCatalogueChange();
+    // Counted before the move, the destination row lies one further on when the folder
+    // leaves from above it in the same parent.
+    const int toRowBefore = (&from == &to && row > fromRow) ? row + 1 : row;
+    if (observer_ != nullptr) {
+        observer_->BeginMoveFolder(folder->Parent(), fromRow, newParent, toRowBefore);
+    }
+    std::unique_ptr<Folder> owned = std::move(from.children_[static_cast<size_t>(fromRow)]);
+    from.children_.erase(from.children_.begin() + fromRow);
+    owned->parent_ = &to;
+    to.children_.insert(to.children_.begin() + row, std::move(owned));
+    if (observer_ != nullptr) {
+        observer_->EndMoveFolder();
+    }
+    return true;
 }
 
 void FolderTree::RemoveFolder(Folder* folder) {
@@ -150,6 +193,7 @@ void FolderTree::RemoveFolder(Folder* folder) {
     }
     Folder* parent = folder->parent_;
     int row = folder->Row();
+    NoteCatalogueChange();
     if (observer_ != nullptr) {
         observer_->BeginRemoveFolder(folder->Parent(), row);
     }

@@ -33,6 +33,8 @@ public:
     Folder* NextInTreeOrder(const Folder* folder) const;
     std::vector<Folder*> InTreeOrder() const;
     int FolderCount() const;
+    // Whether `folder` is `ancestor` or lies below it.
+    static bool IsWithin(const Folder* folder, const Folder* ancestor);
     // Position in tree order, or -1 when the folder is not in the tree (or nullptr).
     int TreeOrderIndex(const Folder* folder) const;
     Folder* AtTreeOrderIndex(int index) const;
@@ -40,6 +42,12 @@ public:
     // Adds a folder as the last child of parent (a last top-level folder for nullptr), without
     // an entry list and without any request to the view.
     Folder* AppendFolder(Folder* parent, const std::string& name);
+    // The same at a row among parent's children (clamped to 0..ChildCount).
+    Folder* InsertFolder(Folder* parent, int row, const std::string& name);
+    // Moves a folder with everything below it to a row among newParent's children (nullptr:
+    // the top level), the row counted without the folder itself. False, and nothing moved,
+    // for a folder that would land inside itself or where it already is.
+    bool MoveFolder(Folder* folder, Folder* newParent, int row);
     // Removes a folder with its whole subtree, destroying their entry lists.
     void RemoveFolder(Folder* folder);
     void Rename(Folder* folder, const std::string& name);

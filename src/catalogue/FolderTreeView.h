@@ -24,6 +24,10 @@ public:
     virtual void EndInsertFolder() = 0;
     virtual void BeginRemoveFolder(Folder* parent, int row) = 0;
     virtual void EndRemoveFolder() = 0;
+    // A folder moves from a row of one parent to a row of another (or the same); toRow counts
+    // the rows as they are before the move.
+    virtual void BeginMoveFolder(Folder* fromParent, int fromRow, Folder* toParent, int toRow) = 0;
+    virtual void EndMoveFolder() = 0;
     virtual void FolderChanged(Folder* folder) = 0;
 };
 

@@ -33,7 +33,7 @@ std::string ReadAll(const QString& path) {
 TEST(HelpFileTest, HoldsEveryTopicTheProgramOpensAndNoBrokenLinks) {
     std::string html = ReadAll(kRealHelpFile);
     HelpDocument document = HelpDocument::Parse(html);
-    for (int number : {21, 32, 33, 55, 56, 58, 60, 61}) {
+    for (int number : {21, 32, 33, 55, 56, 58, 60, 61, 70}) {
         const HelpTopic* topic = document.FindNumber(number);
         ASSERT_NE(topic, nullptr) << "topic " << number;
         EXPECT_FALSE(topic->title.empty()) << "topic " << number;

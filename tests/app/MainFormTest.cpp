@@ -110,7 +110,9 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
     const QList<QAction*> top = form.menuBar()->actions();
     const QStringList expected = {
         QStringLiteral("アーカイブから追加(&A)...|-|終了(&X)"),
-        QStringLiteral("プロジェクトのフォルダを開く(&S) [F9]|フォルダへ移動|-|"
+        QStringLiteral("元に戻す(&U) [Ctrl+Z]|やり直し(&R) [Ctrl+Shift+Z]|-|"
+                       "プロジェクトのフォルダを開く(&S) [F9]|フォルダへ移動|"
+                       "プロパティ(&I)... [Alt+Return]|-|"
                        "アイテムを切り取り(&T) [Ctrl+X]|"
                        "アイテムをコピー(&C) [Ctrl+C]|アイテムを貼り付け(&P) [Ctrl+V]|"
                        "アイテムを削除(&D) [Del]|-|すべて選択(&A) [Ctrl+A]|"

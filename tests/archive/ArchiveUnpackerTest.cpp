@@ -371,3 +371,26 @@ TEST(ArchiveUnpacker, KilledHalfWayLeavesALeftoverThatIsRemovedLater) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Entries(library), kept);
 }
+
+TEST(ArchiveUnpacker, FolderNamedAfterTheArchive) {
+    const std::pair<const char*, const char*> names[] = {
+        {"勇者の物語.zip", "勇者の物語"},
+        {"HERO.LZH", "HERO"},
+        {"hero.lha", "hero"},
+        {"hero.7Z", "hero"},
+        {"hero.tar.zip", "hero.tar"},
+        {".hidden.zip", "hidden"},
+        {"..zip", "archive"},
+        {".zip", "zip"},
+        {"notes.txt", "notes.txt"},
+    };
+    for (const auto& [file, folder] : names) {
+        EXPECT_EQ(FolderNameFor(file), folder) << file;
+    }
+    // A name the catalogue could not hold is refused before anything is read or written.
+    TempFolder temp;
+    const std::string archive = ManyFiles(temp);
+    const UnpackResult result = ArchiveUnpacker().Unpack(archive, temp.Path("library"), "게임");
+    EXPECT_EQ(result.status, UnpackStatus::FolderNameUnusable);
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("library")));
+}

@@ -231,7 +231,7 @@ TEST(ProjectList, PopupMenuItemsAndDefaultItem) {
                              "テストプレー(&T)|"
                              "RPGツクールで編集(&E)|ゲームのログを開く(&L)|-|"
                              "アイテムを切り取り(&T)|アイテムをコピー(&C)|"
-                             "アイテムを貼り付け(&P)|アイテムを削除(&D)"));
+                             "アイテムを貼り付け(&P)|アイテムを削除(&D)|-|プロパティ(&R)..."));
     EXPECT_EQ(popup->defaultAction(), FindAction(*h.form, "ListPop_OpenProjectFolder"));
     EXPECT_EQ(FindAction(*h.form, "ListPop_GameStart")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(FindAction(*h.form, "ListPop_Delete")->shortcut(), QKeySequence(Qt::Key_Delete));

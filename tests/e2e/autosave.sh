@@ -35,8 +35,12 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
-sleep 3
-holds_projects "$DATA/data.uxu" || fail "the found projects were not saved within 3 s"
+# About 2 s after the last change; a busy machine may take a little longer.
+for _ in $(seq 1 100); do
+    holds_projects "$DATA/data.uxu" && break
+    sleep 0.1
+done
+holds_projects "$DATA/data.uxu" || fail "the found projects were not saved within 10 s"
 [ -f "$DATA/Velmora.ini" ] && fail "Velmora.ini was written before the close"
 kill -9 "$PID"
 e2e_wait_exit "$PID" 10

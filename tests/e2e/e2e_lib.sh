@@ -27,26 +27,26 @@ fail() {
     exit 1
 }
 
-# Starts a private X server.
+# Starts a private X server on a display from 90 up. Xvfb tells on -displayfd once it holds
+# the display; one that finds the display taken (by a test started at the same time, here or in
+# another build folder) ends instead, and the next number is tried.
 e2e_start_display() {
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 1 50); do
-                if xdotool getmouselocation >/dev/null 2>&1; then
-                    # Another test may have taken the same number a moment earlier: then it
-                    # is that server that answers, and ours has ended.
-                    sleep 0.2
-                    kill -0 "$XVFB_PID" 2>/dev/null && return 0
-                    continue 2
-                fi
-                sleep 0.1
-            done
-            kill "$XVFB_PID" 2>/dev/null || true
-        fi
+    local n numberfile="$E2E_ROOT/display-number"
+    for n in $(seq 90 160); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        : >"$numberfile"
+        Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" \
+            >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 1 100); do
+            if [ -s "$numberfile" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || continue 2
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null || true
     done
     fail "no X server could be started"
 }

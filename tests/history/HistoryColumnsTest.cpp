@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "history/ui/PlayFigureTexts.h"
@@ -34,6 +35,7 @@ struct HistoryFixture : ::testing::Test {
         h = std::make_unique<MainFormHarness>([](MainFormHarness& harness) {
             harness.fakes->services.locations.libraryFolder = harness.folder.path() + "/";
         });
+        WaitForTreeToSettle();
         History().WaitForWrites();
     }
     // A new run in the same folder (after the last one closed); prepare runs before it starts.
@@ -45,7 +47,7 @@ struct HistoryFixture : ::testing::Test {
             prepare(*h);
         }
         h->form = std::make_unique<TMainForm>(h->fakes->services);
-        h->SelectFolder(h->Tree().Selected());
+        WaitForTreeToSettle();
         History().WaitForWrites();
     }
     // The library the first run made, gone before the next.
@@ -53,6 +55,13 @@ struct HistoryFixture : ::testing::Test {
         for (const char* name : {"library.db", "library.db-wal", "library.db-shm"}) {
             QFile::remove(harness.folder.filePath(QString::fromLatin1(name)));
         }
+    }
+    // The folder the window selected at its start is reported 50 ms later and shown anew
+    // then, dropping the rows' selection.
+    void WaitForTreeToSettle() {
+        auto* tree = h->form->findChild<CatalogueTreeView*>(QStringLiteral("TreeView"));
+        QSignalSpy settled(tree, &CatalogueTreeView::SelectedFolderSettled);
+        EXPECT_TRUE(settled.wait(5000));
     }
     PlayHistory& History() { return h->form->HistoryView().History(); }
     void Play(const char* path, std::int64_t from, std::int64_t to,

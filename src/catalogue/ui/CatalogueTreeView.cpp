@@ -22,6 +22,18 @@ CatalogueTreeView::CatalogueTreeView(FolderTree& tree, QWidget* parent)
     settleTimer_.setInterval(50);
     connect(&settleTimer_, &QTimer::timeout, this,
             [this] { emit SelectedFolderSettled(tree_.Selected()); });
+    // The folders keep whether they are open, so that one brought back by an undo opens as it
+    // was.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (Folder* folder = model_.FolderAt(index)) {
+            folder->Expanded = true;
+        }
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (Folder* folder = model_.FolderAt(index)) {
+            folder->Expanded = false;
+        }
+    });
 }
 
 CatalogueTreeView::~CatalogueTreeView() {

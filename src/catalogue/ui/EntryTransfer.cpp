@@ -5,6 +5,7 @@
 
 #include "catalogue/ClipboardText.h"
 #include "catalogue/FieldLimits.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ShownFields.h"
 #include "common/ui/QtText.h"
@@ -91,7 +92,10 @@ void EntryTransfer::ListView_Cut() {
     if (!CopySelectedEntries(QStringLiteral("ListView_Copy()"))) {
         return;
     }
-    rows_.DeleteSelectedEntries(); // repaints the list
+    std::unique_ptr<CatalogueChange> removal = rows_.DeleteSelectedEntries(); // repaints
+    if (history_ != nullptr) {
+        history_->Record(std::move(removal), QStringLiteral("アイテムの切り取り"));
+    }
 }
 
 void EntryTransfer::ListView_Paste() {
@@ -134,6 +138,9 @@ void EntryTransfer::ListView_Paste() {
         }
         rows_.EntriesFilled(entries); // a filter shows those it holds
         rows_.Repaint();
+        if (history_ != nullptr) {
+            history_->Record(rows_.AddedEntries(entries), QStringLiteral("アイテムの貼り付け"));
+        }
     }
     if (!overLong.empty()) {
         dialogs_.ShowMessage(owner_,
@@ -164,7 +171,10 @@ void EntryTransfer::ListView_Delete() {
                              MessageButtons::YesNo) != MessageResult::Yes) {
         return;
     }
-    rows_.DeleteSelectedEntries();
+    std::unique_ptr<CatalogueChange> removal = rows_.DeleteSelectedEntries();
+    if (history_ != nullptr) {
+        history_->Record(std::move(removal), QStringLiteral("アイテムの削除"));
+    }
 }
 
 } // namespace velmora

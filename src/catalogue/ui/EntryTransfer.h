@@ -8,6 +8,7 @@ class QWidget;
 
 namespace velmora {
 
+class CatalogueHistory;
 class ClipboardService;
 class DialogService;
 class ProjectListController;
@@ -31,6 +32,8 @@ public:
 
     // The clipboard offers the private format.
     bool CanPaste() const;
+    // Where Cut, Paste and Delete are recorded as steps that can be taken back; none: nowhere.
+    void SetHistory(CatalogueHistory* history) { history_ = history; }
 
     // The plain-text companion's MIME type: the desktop's text, UTF-8.
     static QString PlainTextFormat();
@@ -45,6 +48,7 @@ private:
     DialogService& dialogs_;
     QWidget* owner_;
     QString itemDataFormat_;
+    CatalogueHistory* history_ = nullptr;
 };
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/FolderChanges.h"
+#include "catalogue/ui/CatalogueHistory.h"
 #include "common/CodePage.h"
 #include "common/ui/QtText.h"
 
@@ -58,6 +60,7 @@ void FolderEditing::TreeView_PopupMenuPopup() {
 
 void FolderEditing::TreePop_NewClick() {
     Folder* parent = tree_.Contains(target_) ? target_ : nullptr;
+    auto added = std::make_unique<ChangeSequence>();
     if (tree_.First() == nullptr) {
         // The top folder can be neither renamed nor deleted, so a new folder in an empty tree
         // would be stuck with its first name: the tree gets its top folder back first, and the
@@ -68,11 +71,17 @@ void FolderEditing::TreePop_NewClick() {
         parent->SelectedIndex = ApplicationPicture;
         parent->Expanded = true;
         view_.Model().FolderChanged(parent);
+        added->Add(FolderAdded(*parent));
     }
     Folder* folder = AddFolder(tree_, parent, Cp932("新しいフォルダ"));
     folder->ImageIndex = ClosedFolderPicture;
     folder->SelectedIndex = OpenFolderPicture;
     view_.Model().FolderChanged(folder);
+    added->Add(FolderAdded(*folder));
+    if (history_ != nullptr) {
+        history_->Record(ChangeSequence::Simplest(std::move(added)),
+                         QStringLiteral("フォルダの作成"));
+    }
 }
 
 void FolderEditing::TreePop_DeleteClick() {
@@ -89,7 +98,10 @@ void FolderEditing::TreePop_DeleteClick() {
         return;
     }
     target_ = nullptr;
-    DeleteFolder(tree_, target);
+    std::unique_ptr<CatalogueChange> deletion = DeleteFolderWithContents(tree_, *target);
+    if (history_ != nullptr) {
+        history_->Record(std::move(deletion), QStringLiteral("フォルダの削除"));
+    }
 }
 
 void FolderEditing::TreePop_RenameClick() {
@@ -131,7 +143,10 @@ void FolderEditing::TreeView_Edited(Folder* folder, const QString& name) {
     } else if (!stored || !CanStoreFolderName(*stored)) {
         refusal = QStringLiteral("名前に使えない文字が含まれています。\n");
     } else {
-        tree_.Rename(folder, *stored);
+        std::unique_ptr<CatalogueChange> renamed = RenameFolder(tree_, *folder, *stored);
+        if (history_ != nullptr) {
+            history_->Record(std::move(renamed), QStringLiteral("フォルダ名の変更"));
+        }
         return;
     }
     // The editor is still closing; the message and the new editing run follow it.

@@ -13,6 +13,8 @@ class QMenu;
 
 namespace velmora {
 
+class CatalogueHistory;
+
 class FolderEditing : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,9 @@ public:
     void TreeView_Edited(Folder* folder, const QString& name);
 
     Folder* PopupTarget() const { return target_; }
+    // Where new folders, deletions and new names are recorded as steps that can be taken
+    // back; none: nowhere.
+    void SetHistory(CatalogueHistory* history) { history_ = history; }
 
 private:
     void ShowPopup(const QPoint& globalPosition);
@@ -51,6 +56,7 @@ private:
     QWidget* owner_;
     QMenu* popup_;
     Folder* target_ = nullptr;
+    CatalogueHistory* history_ = nullptr;
 };
 
 } // namespace velmora

@@ -132,6 +132,15 @@ void FolderTreeModel::EndRemoveFolder() {
     endRemoveRows();
 }
 
+void FolderTreeModel::BeginMoveFolder(Folder* fromParent, int fromRow, Folder* toParent,
+                                      int toRow) {
+    beginMoveRows(IndexOf(fromParent), fromRow, fromRow, IndexOf(toParent), toRow);
+}
+
+void FolderTreeModel::EndMoveFolder() {
+    endMoveRows();
+}
+
 void FolderTreeModel::FolderChanged(Folder* folder) {
     QModelIndex i = IndexOf(folder);
     emit dataChanged(i, i);

@@ -41,6 +41,8 @@ public:
     void EndInsertFolder() override;
     void BeginRemoveFolder(Folder* parent, int row) override;
     void EndRemoveFolder() override;
+    void BeginMoveFolder(Folder* fromParent, int fromRow, Folder* toParent, int toRow) override;
+    void EndMoveFolder() override;
     void FolderChanged(Folder* folder) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "catalogue/ui/ProjectListController.h"
 
+#include "catalogue/EntryChanges.h"
+
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
@@ -55,35 +57,52 @@ void ProjectListController::ShowFolder(Folder* folder) {
     if (!(filter_.AllFolders() && model_.Filtered())) {
         ShowRowsOf(folder);
     }
-    SelectPendingEntry(folder);
+    SelectPendingEntries(folder);
     emit SelectionChanged();
     emit ShownCountChanged();
 }
 
 void ProjectListController::ShowEntry(Folder* folder, TCustomItem* entry) {
     pendingFolder_ = folder;
-    pendingEntry_ = entry;
+    pendingEntries_ = {entry};
     ShowFolder(folder);
 }
 
-void ProjectListController::SelectPendingEntry(Folder* folder) {
-    if (pendingEntry_ == nullptr) {
+void ProjectListController::ShowChangedEntries(Folder* folder, std::vector<TCustomItem*> entries) {
+    pendingFolder_ = folder;
+    pendingEntries_ = std::move(entries);
+    pendingInsert_ = {};
+    ShowRowsOf(folder);
+    if (pendingEntries_.empty()) {
+        pendingFolder_ = nullptr;
+    } else {
+        SelectPendingEntries(folder);
+    }
+    emit SelectionChanged();
+    emit ShownCountChanged();
+}
+
+void ProjectListController::ForgetPendingEntries() {
+    pendingEntries_.clear();
+    pendingFolder_ = nullptr;
+}
+
+void ProjectListController::SelectPendingEntries(Folder* folder) {
+    if (pendingEntries_.empty()) {
         return;
     }
     if (folder != pendingFolder_) {
-        pendingEntry_ = nullptr;
-        pendingFolder_ = nullptr;
+        ForgetPendingEntries();
         return;
     }
-    int row = model_.RowOfEntry(pendingEntry_);
-    if (row >= 0) {
-        SelectRowRange(row, 1);
-        view_.scrollTo(model_.index(row, 0));
-    }
+    KeptSelection wanted;
+    wanted.selected = pendingEntries_;
+    wanted.focused = pendingEntries_.front();
+    RestoreSelection(wanted);
 }
 
 void ProjectListController::ClearRows() {
-    pendingEntry_ = nullptr;
+    ForgetPendingEntries();
     if (model_.Filtered()) {
         ShowRowsOf(tree_.Selected()); // other folders' rows may stay
         emit ShownCountChanged();
@@ -328,26 +347,43 @@ std::vector<TCustomItem*> ProjectListController::InsertListEntries(int count) {
     return inserted;
 }
 
-void ProjectListController::DeleteSelectedEntries() {
-    std::vector<int> rows = SelectedRows();
-    if (rows.empty()) {
-        return;
+std::unique_ptr<CatalogueChange>
+ProjectListController::AddedEntries(const std::vector<TCustomItem*>& entries) {
+    Folder* folder = tree_.Selected();
+    if (entries.empty() || folder == nullptr || folder->Items() == nullptr) {
+        return nullptr;
     }
-    pendingEntry_ = nullptr;
-    if (model_.Filtered()) {
-        DeleteShownEntries(rows);
-        return;
+    // They stand one after the other, from the first of them on.
+    std::span<TCustomItem* const> all = folder->Items()->InOrder();
+    auto first = std::find(all.begin(), all.end(), entries.front());
+    if (first == all.end()) {
+        return nullptr;
     }
-    TCustomItems* items = SelectedItems();
-    if (items == nullptr) {
-        return;
-    }
-    items->DeleteItems(rows);
-    RemoveRowsFromView(rows);
-    Repaint();
+    return EntriesAdded(*folder, static_cast<int>(first - all.begin()),
+                        static_cast<int>(entries.size()));
 }
 
-void ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
+std::unique_ptr<CatalogueChange> ProjectListController::DeleteSelectedEntries() {
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        return nullptr;
+    }
+    ForgetPendingEntries();
+    if (model_.Filtered()) {
+        return DeleteShownEntries(rows);
+    }
+    Folder* folder = tree_.Selected();
+    if (folder == nullptr || folder->Items() == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<CatalogueChange> removal = RemoveEntries({{folder, rows}});
+    RemoveRowsFromView(rows);
+    Repaint();
+    return removal;
+}
+
+std::unique_ptr<CatalogueChange>
+ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
     // The chosen entries and the folders that hold them, taken before anything goes.
     std::unordered_set<const TCustomItem*> chosen;
     std::vector<Folder*> folders;
@@ -358,8 +394,11 @@ void ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
             folders.push_back(shown.folder);
         }
     }
-    // One walk per folder finds their positions.
-    std::vector<std::pair<TCustomItems*, std::vector<int>>> positions;
+    // One walk per folder finds their positions; the selected folder's come first, so that
+    // taking the removal back shows that folder.
+    std::stable_partition(folders.begin(), folders.end(),
+                          [this](const Folder* f) { return f == tree_.Selected(); });
+    std::vector<std::pair<Folder*, std::vector<int>>> positions;
     for (Folder* folder : folders) {
         TCustomItems* items = folder != nullptr ? folder->Items() : nullptr;
         if (items == nullptr) {
@@ -373,15 +412,14 @@ void ProjectListController::DeleteShownEntries(const std::vector<int>& rows) {
             }
             ++position;
         }
-        positions.emplace_back(items, std::move(at));
+        positions.emplace_back(folder, std::move(at));
     }
     // The rows go first, so that no row is left showing an entry that is gone.
     RemoveRowsFromView(rows);
-    for (auto& [items, at] : positions) {
-        items->DeleteItems(at);
-    }
+    std::unique_ptr<CatalogueChange> removal = RemoveEntries(positions);
     Repaint();
     emit ShownCountChanged();
+    return removal;
 }
 
 void ProjectListController::RemoveRowsFromView(const std::vector<int>& rows) {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <vector>
 
+#include "catalogue/CatalogueChange.h"
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FoldedFolders.h"
 #include "catalogue/FolderTree.h"
@@ -53,9 +54,12 @@ public:
     // Afterwards the new rows are the selected ones, with the focus on the first of them.
     // Nothing while the filter looks at every folder.
     std::vector<TCustomItem*> InsertListEntries(int count);
+    // What takes back entries that InsertListEntries or AppendListEntries put into the
+    // selected folder, once they are filled (null for none).
+    std::unique_ptr<CatalogueChange> AddedEntries(const std::vector<TCustomItem*>& entries);
     // Removes the entries of all selected rows in one walk per folder; the other entries keep
-    // their order.
-    void DeleteSelectedEntries();
+    // their order. Returns what takes the removal back (null when nothing was removed).
+    std::unique_ptr<CatalogueChange> DeleteSelectedEntries();
 
     // The filter the rows follow; an empty one shows the selected folder as it is. A scope
     // chooses and orders the rows of a filter over every folder (the recently played games).
@@ -80,6 +84,11 @@ public:
     // Shows `folder`, which the caller has selected in the tree, with the row of `entry`
     // selected, focused and in view; again when the tree reports the folder settled.
     void ShowEntry(Folder* folder, TCustomItem* entry);
+    // The catalogue was changed behind the rows (an undo or a redo made entries anew): the rows
+    // are made again for `folder` (the selected one) whatever the filter, with the rows of
+    // `entries` selected, the first focused and in view; again when the tree reports the
+    // folder settled.
+    void ShowChangedEntries(Folder* folder, std::vector<TCustomItem*> entries);
 
     int RowCount() const;
     std::vector<int> SelectedRows() const; // ascending
@@ -125,10 +134,11 @@ private:
     KeptSelection KeepSelection() const;
     void RestoreSelection(const KeptSelection& kept);
     void SelectRowRange(int first, int count);
-    void SelectPendingEntry(Folder* folder);
+    void SelectPendingEntries(Folder* folder);
+    void ForgetPendingEntries();
     // Where new entries at the end of a folder show among the filter's rows.
     int EndOfFolderRows(Folder* folder) const;
-    void DeleteShownEntries(const std::vector<int>& rows);
+    std::unique_ptr<CatalogueChange> DeleteShownEntries(const std::vector<int>& rows);
     // Selected rows (ascending, not empty) out of the view, whose entries are gone or going.
     void RemoveRowsFromView(const std::vector<int>& rows);
     // The rows of several runs (ascending) are gone from the folder: the list follows.
@@ -142,9 +152,9 @@ private:
     const EntryScope* scope_ = nullptr; // only with a filter over every folder
     FoldedFolders folded_;
     PendingInsert pendingInsert_;
-    // The entry ShowEntry asked for, selected again while its folder is shown anew.
+    // The entries ShowEntry asked for, selected again while their folder is shown anew.
     Folder* pendingFolder_ = nullptr;
-    TCustomItem* pendingEntry_ = nullptr;
+    std::vector<TCustomItem*> pendingEntries_;
 };
 
 } // namespace velmora

@@ -78,13 +78,6 @@ void ProjectListModel::RemoveExtraColumn(int column, const std::function<void()>
     endRemoveColumns();
 }
 
-void ProjectListModel::RefreshExtraColumns() {
-    const int base = BaseColumnCount();
-    if (rows_ > 0 && columnCount() > base) {
-        emit dataChanged(index(0, base), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
-    }
-}
-
 void ProjectListModel::ResetRows(int count) {
     beginResetModel();
     filtered_ = false;

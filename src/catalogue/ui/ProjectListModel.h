@@ -35,8 +35,6 @@ public:
     // makes the extra columns say so, between the notices to the views.
     void InsertExtraColumn(int column, const std::function<void()>& change);
     void RemoveExtraColumn(int column, const std::function<void()>& change);
-    // The extra columns' texts changed.
-    void RefreshExtraColumns();
     // The folder that holds the entry of a row (the selected folder without a filter).
     Folder* FolderAt(int row) const;
     // The row that shows an entry, or -1.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "catalogue/EntryChanges.h"
 #include "catalogue/ui/EntryColumns.h"
 #include "catalogue/ui/HotTrackDelegate.h"
 #include "catalogue/ui/ProjectListController.h"
@@ -320,31 +321,35 @@ void ProjectListView::DispatchDblClick(int action) {
     }
 }
 
-void ProjectListView::SortByColumn(int column) {
+std::unique_ptr<CatalogueChange> ProjectListView::SortByColumn(int column) {
     const int base = model_->BaseColumnCount();
     EntryColumns* extra = model_->ExtraColumns();
     const bool extraColumn = extra != nullptr && column >= base && column < model_->columnCount();
     if ((column != PathColumn && column != TitleColumn && !extraColumn) ||
         !rows_->CanMoveEntries()) {
-        return;
+        return nullptr;
     }
+    std::unique_ptr<CatalogueChange> sorted;
     Folder* folder = tree_.Selected();
     if (extraColumn) {
         // An extra column keeps its own Tag: the first click sorts in descending order too.
         const int tag = extraTags_.count(column - base) != 0 ? extraTags_[column - base] : 2;
         if (folder != nullptr && folder->Items() != nullptr) {
+            std::span<TCustomItem* const> now = folder->Items()->InOrder();
+            const std::vector<TCustomItem*> before(now.begin(), now.end());
             extra->Sort(*folder->Items(), column - base, tag != 0);
+            sorted = EntriesReorderedSince(*folder, before);
             sortedFolder_ = folder;
             sortedExtra_ = column - base;
             sortedOrder_ = tag != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
             AfterSort();
         }
         extraTags_[column - base] = tag == 0 ? 1 : 0;
-        return;
+        return sorted;
     }
     if (folder != nullptr && folder->Items() != nullptr) {
         int tag = columnTags_[column];
-        SortEntries(*folder->Items(), column, tag);
+        sorted = SortFolderEntries(*folder, column, tag);
         sortedFolder_ = folder;
         sortedColumn_ = column;
         sortedExtra_ = -1;
@@ -352,6 +357,7 @@ void ProjectListView::SortByColumn(int column) {
         AfterSort();
     }
     columnTags_[column] = columnTags_[column] == 0 ? 1 : 0;
+    return sorted;
 }
 
 void ProjectListView::AfterSort() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/CatalogueChange.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectOrder.h"
 #include "launch/LaunchTarget.h"
@@ -71,8 +72,9 @@ public:
     // names none.
     void DispatchDblClick(int action);
     // ProjectListColumnClick: sorts the selected folder by a column, then flips its Tag; nothing
-    // while the rows come from every folder.
-    void SortByColumn(int column);
+    // while the rows come from every folder. Returns what takes the new order back (null when
+    // the order stayed).
+    std::unique_ptr<CatalogueChange> SortByColumn(int column);
     int ColumnTag(int column) const;
     // The folder whose order the last header click set goes with the tree: its indicator must
     // not come back on another folder that takes its place; rows of removed folders go.

@@ -58,7 +58,9 @@ HistoryColumns::HistoryColumns(PlayHistory& history, ProjectListView& list, QObj
 }
 
 void HistoryColumns::Refresh() {
-    list_.Model().RefreshExtraColumns();
+    // The figures are no part of the catalogue: the cells are painted anew, and no change of
+    // the list's data is announced (which would count as a change of the catalogue).
+    list_.viewport()->update();
     list_.Rows().ScopeChanged();
 }
 

@@ -14,7 +14,9 @@
 #include "platform/HostPaths.h"
 #include "platform/UserPathWork.h"
 #include "settings/VelmoraParam.h"
+#include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
+#include "wine/ui/PrefixPreparer.h"
 
 namespace velmora {
 namespace {
@@ -401,20 +403,39 @@ void ProjectLauncher::StartAndReport(const StartTarget& target, const std::strin
 
 void ProjectLauncher::PlanAndStart(const StartTarget& target, StartPlanner planner,
                                    const std::string& where) {
+    struct Planned {
+        StartPlan plan;
+        bool programThere = false; // a Windows program's file, asked only while no prefix is
+    };
     std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
     std::weak_ptr<int> alive = alive_;
-    RunUserPathWork<StartPlan>(
+    const bool askProgram = target.kind == StartKind::WindowsProgram && services_.wine &&
+                            !wine::PrefixExists(services_.wine->Prefix());
+    RunUserPathWork<Planned>(
         services_.pathWork, [wine, where] { return HostPathForMount(where, wine.get()); },
-        std::move(planner),
-        [this, alive, target, where](std::optional<StartPlan> plan) {
+        [planner = std::move(planner), askProgram, wine, program = target.program] {
+            Planned planned;
+            planned.plan = planner();
+            if (askProgram) {
+                const std::optional<std::string> host = HostPathOf(program, wine.get());
+                planned.programThere =
+                    host && !host->empty() && QFileInfo(QString::fromStdString(*host)).isFile();
+            }
+            return planned;
+        },
+        [this, alive, target, where](std::optional<Planned> planned) {
             if (alive.expired()) {
                 return;
             }
-            if (!plan) {
+            if (!planned) {
                 ShowNotAnswering(target, where);
                 return;
             }
-            ReportStart(target, services_.shell->Launch(*plan, EarlyEndReport(target), target.run));
+            if (planned->programThere && !PrefixReadyFor(target)) {
+                return;
+            }
+            ReportStart(target,
+                        services_.shell->Launch(planned->plan, EarlyEndReport(target), target.run));
         },
         owner_);
 }
@@ -429,6 +450,19 @@ std::shared_ptr<const WineEnvironment> ProjectLauncher::WineSnapshot() const {
     // A copy: the settings may change on this thread while the work runs on another.
     return std::make_shared<const WineEnvironment>(services_.wine ? *services_.wine
                                                                   : WineEnvironment());
+}
+
+bool ProjectLauncher::PrefixReadyFor(const StartTarget& target) {
+    // Wine would make a missing prefix itself, in the program's first seconds, for up to a
+    // minute: a program that then ends at once would go unreported. It is made first, with a
+    // progress dialog, but only for a program that is there (PlanAndStart looked): a start
+    // that fails anyway is told at once, as before.
+    if (target.kind != StartKind::WindowsProgram || !services_.wine ||
+        wine::PrefixExists(services_.wine->Prefix())) {
+        return true;
+    }
+    return PrefixPreparer(services_).EnsurePrefix(owner_, *services_.wine,
+                                                  QString::fromUtf8(target.caption));
 }
 
 void ProjectLauncher::ReportStart(const StartTarget& target, const StartResult& result) {

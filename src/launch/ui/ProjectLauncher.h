@@ -82,6 +82,8 @@ private:
     void PlanAndStart(const StartTarget& target, StartPlanner planner, const std::string& where);
     void ShowNotAnswering(const StartTarget& target, const std::string& path);
     std::shared_ptr<const WineEnvironment> WineSnapshot() const;
+    // Makes a missing prefix before a Windows program's start; false when that failed (told).
+    bool PrefixReadyFor(const StartTarget& target);
     void ShowNativeCommandProblem(const StartTarget& start,
                                   const launchcommands::NativeCommand& command);
     // The game or test play with the native interpreter: given the project's host folder

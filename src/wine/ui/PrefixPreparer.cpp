@@ -14,6 +14,12 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Where no font catalogue is given: only making a prefix asks for none.
+class NoFonts : public FontCatalog {
+public:
+    std::vector<std::vector<std::string>> JapaneseFamilies() override { return {}; }
+};
+
 // Runs the preparation with the progress dialog; false when the user stopped it.
 bool RunWithProgress(Services& services, QWidget* owner, const QString& caption,
                      const WineEnvironment& wine, const PreparationRequest& request,
@@ -23,7 +29,9 @@ bool RunWithProgress(Services& services, QWidget* owner, const QString& caption,
     std::shared_ptr<FontCatalog> fonts = services.fonts;
     return dialog.Run([&outcome, tools, fonts, wine, request](
                           std::stop_token stop, const WineProgressDialog::Progress& progress) {
-        outcome = PreparePrefix(*tools, *fonts, wine, request, progress, stop);
+        NoFonts none;
+        outcome = PreparePrefix(*tools, fonts ? *fonts : static_cast<FontCatalog&>(none), wine,
+                                request, progress, stop);
     });
 }
 
@@ -84,7 +92,8 @@ bool PrefixPreparer::Prepare(QWidget* owner, const WineEnvironment& wine, bool w
 
 bool PrefixPreparer::EnsurePrefix(QWidget* owner, const WineEnvironment& wine,
                                   const QString& caption) {
-    if (!Available() || wine::PrefixExists(wine.Prefix())) {
+    // Making the prefix needs Wine's tools alone.
+    if (!services_.wineTools || wine::PrefixExists(wine.Prefix())) {
         return true;
     }
     PreparationOutcome outcome;

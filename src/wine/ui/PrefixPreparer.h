@@ -16,7 +16,8 @@ struct Services;
 
 class PrefixPreparer {
 public:
-    // services: wineTools and fonts are used (without them nothing is offered), and dialogs.
+    // services: wineTools and fonts are used (without them nothing is offered; making a
+    // prefix needs wineTools alone), and dialogs.
     explicit PrefixPreparer(Services& services);
 
     bool Available() const;

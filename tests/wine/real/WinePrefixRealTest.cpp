@@ -1,8 +1,9 @@
 // The Wine subsystem through the real Wine and fontconfig, in one fresh prefix that the cases
-// share in their order: the probe's report on the prefix unprepared, its preparation (each
-// game face then drawn with the installed Japanese font it was given, pixel for pixel as that
-// font named directly), a second preparation that leaves the registry as it was, and what a
-// game gets at its start (no input method; a virtual desktop, whose size the probe reports).
+// share in their order: the first start, which makes the prefix (a runtime that ends at once
+// is still told, however long Wine took), the probe's report on the prefix unprepared, its
+// preparation (each game face then drawn with the installed Japanese font it was given, pixel for
+// pixel as that font named directly), a second preparation that leaves the registry as it was, and
+// what a game gets at its start (no input method; a virtual desktop, whose size the probe reports).
 // Skipped only when wine, mingw-w64 or the probe is missing; the 32-bit Wine is required.
 #include <QApplication>
 #include <QDir>
@@ -84,7 +85,8 @@ protected:
             QStringList defines;
             const char* name;
         };
-        for (const Build& build : {Build{{QStringLiteral("-DRECORD_ENVIRONMENT")}, "runtime.exe"},
+        for (const Build& build : {Build{{QStringLiteral("-DFAIL_AT_ONCE")}, "failing.exe"},
+                                   Build{{QStringLiteral("-DRECORD_ENVIRONMENT")}, "runtime.exe"},
                                    Build{{QStringLiteral("-DRECORD_ENVIRONMENT"),
                                           QStringLiteral("-DRECORD_EDITOR_SETTINGS")},
                                          "editor.exe"}}) {
@@ -172,6 +174,37 @@ protected:
 };
 
 } // namespace
+
+TEST_F(WinePrefixRealTest, FirstStartInANewPrefixTellsARuntimeThatEndsAtOnce) {
+    if (wine::PrefixExists(prefix.toStdString())) {
+        GTEST_SKIP() << "only the first case finds the prefix not made yet";
+    }
+    const QString project = root + QStringLiteral("/games/失敗/");
+    QDir().mkpath(project);
+    ASSERT_TRUE(
+        QFile::copy(root + QStringLiteral("/failing.exe"), project + QStringLiteral("RPG_RT.exe")));
+    auto environment = std::make_shared<WineEnvironment>(prefix.toStdString());
+    Services services;
+    auto dialogs = std::make_unique<FakeDialogService>();
+    FakeDialogService* shown = dialogs.get();
+    services.dialogs = std::move(dialogs);
+    services.shell = std::make_unique<LinuxShellService>(environment);
+    services.registry = std::make_unique<WineRegistryService>(environment);
+    services.wine = environment;
+    services.wineTools = std::make_shared<LinuxWineTools>();
+    IniEditorSettingsWriter writer;
+    ProjectLauncher launcher(
+        services, [] { return LaunchSettings{}; }, writer);
+
+    launcher.GameStart({true, true, Cp932(project.toStdString())});
+    EXPECT_TRUE(wine::PrefixExists(prefix.toStdString()));
+    ASSERT_TRUE(velmora::testing::WaitUntil([&] { return !shown->messages.empty(); }, 30000));
+    ASSERT_EQ(shown->messages.size(), 1u);
+    EXPECT_TRUE(shown->messages[0].text.startsWith(
+        project + QStringLiteral("RPG_RT.exe は起動してすぐに終了しました（終了コード 3）。")))
+        << shown->messages[0].text.toStdString();
+    EXPECT_EQ(shown->messages[0].caption, QStringLiteral("ゲーム実行"));
+}
 
 TEST_F(WinePrefixRealTest, UnpreparedPrefixLacksTheGamesFaces) {
     MakePrefix();
