@@ -138,9 +138,8 @@ void TMainForm::BuildControls() {
     QWidget::setTabOrder(&FilterBox->Edit(), ProjectList);
 
     if (services_.projectFiles) {
-        projectStatus_ =
-            std::make_unique<ProjectStatusTracker>(services_.projectFiles, services_.wine.get(),
-                                                   services_.pathWork);
+        projectStatus_ = std::make_unique<ProjectStatusTracker>(
+            services_.projectFiles, services_.wine.get(), services_.pathWork);
         ProjectList->SetEntryDecorations(projectStatus_.get());
         connect(projectStatus_.get(), &ProjectStatusTracker::Changed, ProjectList->viewport(),
                 qOverload<>(&QWidget::update));
@@ -404,7 +403,7 @@ void TMainForm::FormCreate() {
     }
     ApplyWineSettings();
     // What unpacks of archives that never ended left in the library folder, in the background.
-    archiveImport_->RemoveLeftovers(LibraryFolder());
+    archiveImport_->RemoveLeftovers(settings_.Archive.LibraryFolder);
     // 11: the list's look and the popup's default item.
     ApplyListSettings();
     ApplyDblClickDefault(settings_.Setting.DblClick);
@@ -776,7 +775,8 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(paths, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
@@ -790,14 +790,11 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    const QStringList folders = archiveImport_->UnpackArchives(archives, LibraryFolder());
+    const QStringList folders =
+        archiveImport_->UnpackArchives(archives, settings_.Archive.LibraryFolder);
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
-}
-
-QString TMainForm::LibraryFolder() const {
-    return archiveImport_->LibraryFolder(settings_.Archive.LibraryFolder);
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {

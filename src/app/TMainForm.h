@@ -132,8 +132,6 @@ public:
     // folder and searched as dropped folders.
     void MainMenu_ArchiveImportClick();
     ArchiveImport& Archives() { return *archiveImport_; }
-    // The library folder of the settings as a host path; empty when it names none.
-    QString LibraryFolder() const;
     // The one entry for paths given from outside the window: the program's command line, and
     // the command line of a second instance, handed over through the instance lock. Folders
     // are searched as dropped folders are (WMDropFiles). The paths wait while the window is

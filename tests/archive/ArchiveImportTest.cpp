@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 #include <QUrl>
 #include <atomic>
 #include <filesystem>
@@ -116,16 +117,25 @@ TEST_F(ArchiveImportTest, ChosenArchiveIsAddedAndItsGameStartsFromWhereItWasUnpa
               project + "RPG_RT.exe\nGamePlay\nShowTitle\nFullScreen\ncwd=" +
                   QDir::currentPath().toStdString() + "\n");
     EXPECT_TRUE(h.fakes->dialogs->messages.empty());
+
+    // The import is one step to undo; the unpacked game stays on the disk.
+    EXPECT_EQ(h.form->UndoStack().count(), 1);
+    EXPECT_EQ(FindAction(*h.form, "MainMenu_Undo")->text(),
+              QStringLiteral("元に戻す(&U): アーカイブから追加"));
+    TriggerAction(*h.form, "MainMenu_Undo");
+    EXPECT_TRUE(h.Paths().empty());
+    EXPECT_TRUE(fs::exists(project + "RPG_RT.lmt"));
 }
 
 TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTold) {
     TempFolder games;
     games.Project("Plain", "[RPG_RT]\r\nGameTitle=Plain\r\n");
+    games.Project("Old.zip"); // a folder, for all its name says
     const std::string hero = Archive("hero.ZIP", HeroZip());
     const std::string evil = Archive("evil.zip", ZipBytes({{"../evil.txt", "x"}}));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Q(hero)), QUrl::fromLocalFile(Q(evil)),
-                  QUrl::fromLocalFile(Q(games.Path("Plain")))});
+    data.setUrls({QUrl::fromLocalFile(Q(hero)), QUrl::fromLocalFile(Q(games.Path("Old.zip"))),
+                  QUrl::fromLocalFile(Q(evil)), QUrl::fromLocalFile(Q(games.Path("Plain")))});
     // As the desktop delivers a drop: the drag enters the window, then the drop follows.
     QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(h.form.get(), &enter);
@@ -133,8 +143,9 @@ TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTo
     QCoreApplication::sendEvent(h.form.get(), &drop);
 
     // Searched as the drop lists them, from the last to the first.
-    EXPECT_EQ(h.Paths(), (std::vector<std::string>{games.Path("Plain") + "/",
-                                                   Cp932Text(library + "/hero/勇者の物語/")}));
+    EXPECT_EQ(h.Paths(),
+              (std::vector<std::string>{games.Path("Plain") + "/", games.Path("Old.zip") + "/",
+                                        Cp932Text(library + "/hero/勇者の物語/")}));
     ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
     EXPECT_EQ(h.fakes->dialogs->messages[0].text,
               QStringLiteral("アーカイブ「evil.zip」は追加しませんでした。\n\n「../evil.txt」は、"
@@ -152,7 +163,7 @@ TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTo
     EXPECT_TRUE(h.fakes->dialogs->messages[0].text.contains(QStringLiteral("空きが足りません")))
         << h.fakes->dialogs->messages[0].text.toStdString();
     EXPECT_EQ(Entries(library), std::vector<std::string>{"hero"});
-    EXPECT_EQ(h.Rows().RowCount(), 2);
+    EXPECT_EQ(h.Rows().RowCount(), 3);
 }
 
 TEST_F(ArchiveImportTest, ArchiveGivenOnTheCommandLineIsAdded) {

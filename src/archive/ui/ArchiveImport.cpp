@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "archive/ArchiveUnpacker.h"
 #include "archive/UnpackFolders.h"
@@ -11,6 +12,7 @@
 #include "catalogue/ClipboardText.h"
 #include "common/CodePage.h"
 #include "common/PathText.h"
+#include "common/ui/QtText.h"
 #include "platform/HostPaths.h"
 #include "platform/Services.h"
 
@@ -39,14 +41,13 @@ ArchiveImport::~ArchiveImport() {
     WaitForLeftoverRemoval();
 }
 
-bool ArchiveImport::IsArchiveFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    return info.isFile() && (suffix == QLatin1String("zip") || suffix == QLatin1String("lzh") ||
-                             suffix == QLatin1String("lha") || suffix == QLatin1String("7z"));
+bool ArchiveImport::IsArchiveName(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("zip") || suffix == QLatin1String("lzh") ||
+           suffix == QLatin1String("lha") || suffix == QLatin1String("7z");
 }
 
-QString ArchiveImport::LibraryFolder(const std::string& setting) const {
+QString ArchiveImport::LibraryFolder(const std::string& setting, const WineEnvironment* wine) {
     auto decoded = [](std::string_view cp932) -> std::optional<QString> {
         const std::optional<std::string> utf8 = codepage::Cp932ToUtf8(cp932);
         if (!utf8) {
@@ -63,7 +64,7 @@ QString ArchiveImport::LibraryFolder(const std::string& setting) const {
             folder = QDir::homePath() + *rest;
         }
     } else if (pathtext::IsAbsolute(setting)) {
-        if (const std::optional<std::string> host = HostPathOf(setting, services_.wine.get())) {
+        if (const std::optional<std::string> host = HostPathOf(setting, wine)) {
             folder = QFile::decodeName(QByteArray::fromStdString(*host));
         }
     } else if (const std::optional<QString> relative = decoded(setting)) {
@@ -79,29 +80,19 @@ QStringList ArchiveImport::ChooseArchives() {
     return services_.dialogs->ChooseOpenFiles(owner_, request).value_or(QStringList());
 }
 
-QStringList ArchiveImport::UnpackArchives(const QStringList& paths, const QString& libraryFolder) {
+QStringList ArchiveImport::UnpackArchives(const QStringList& paths,
+                                          const std::string& librarySetting) {
     QStringList result;
     bool libraryTold = false;
+    // The worker's own copy: the window may reconfigure the shared one meanwhile.
+    const std::optional<WineEnvironment> wine =
+        services_.wine ? std::optional<WineEnvironment>(*services_.wine) : std::nullopt;
     for (const QString& path : paths) {
-        if (!IsArchiveFile(path)) {
+        if (!IsArchiveName(path)) {
             result << path;
             continue;
         }
         const QString archiveName = QFileInfo(path).fileName();
-        if (libraryFolder.isEmpty() || !Storable(libraryFolder)) {
-            // Said once for all the archives of the drop.
-            if (!libraryTold) {
-                services_.dialogs->ShowMessage(
-                    owner_,
-                    QStringLiteral("展開先のフォルダ「%1」は、カタログに登録できる名前では"
-                                   "ありません。環境設定の基本設定で、別のフォルダを選んで"
-                                   "ください。")
-                        .arg(libraryFolder),
-                    kCaption, MessageIcon::Warning, MessageButtons::Ok);
-                libraryTold = true;
-            }
-            continue;
-        }
         archive::ArchiveUnpacker unpacker;
         if (std::shared_ptr<DiskSpaceService> space = services_.diskSpace) {
             unpacker.freeSpace = [space](const std::string& folder) {
@@ -112,19 +103,50 @@ QStringList ArchiveImport::UnpackArchives(const QStringList& paths, const QStrin
             prepareUnpacker(unpacker);
         }
         const std::string archivePath = QFile::encodeName(path).toStdString();
-        const std::string library = QFile::encodeName(libraryFolder).toStdString();
         const std::string folderName =
             archive::FolderNameFor(QFile::encodeName(archiveName).toStdString());
+        // Found out on the worker, with the unpack: what the disk says.
+        QString library;
+        bool libraryUsable = false;
+        bool isFolder = false;
         const archive::UnpackResult unpacked =
             dialog_->Run(archiveName, [&](archive::UnpackProgress& progress) {
-                return unpacker.Unpack(archivePath, library, folderName, &progress);
+                struct stat info {};
+                if (stat(archivePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                    isFolder = true;
+                    return archive::UnpackResult();
+                }
+                library = LibraryFolder(librarySetting, wine ? &*wine : nullptr);
+                libraryUsable = !library.isEmpty() && Storable(library);
+                if (!libraryUsable) {
+                    return archive::UnpackResult();
+                }
+                return unpacker.Unpack(archivePath, QFile::encodeName(library).toStdString(),
+                                       folderName, &progress);
             });
+        if (isFolder) {
+            result << path;
+            continue;
+        }
+        if (!libraryUsable) {
+            // Said once for all the archives of the drop.
+            if (!libraryTold) {
+                services_.dialogs->ShowMessage(
+                    owner_,
+                    QStringLiteral("展開先のフォルダ「%1」は、カタログに登録できる名前では"
+                                   "ありません。環境設定の基本設定で、別のフォルダを選んで"
+                                   "ください。")
+                        .arg(library.isEmpty() ? ToQString(librarySetting) : library),
+                    kCaption, MessageIcon::Warning, MessageButtons::Ok);
+                libraryTold = true;
+            }
+            continue;
+        }
         if (unpacked.status == archive::UnpackStatus::Unpacked) {
             result << QFile::decodeName(QByteArray::fromStdString(unpacked.folder));
             continue;
         }
-        const QString message =
-            UnpackMessage(unpacked, archiveName, libraryFolder, unpacker.limits);
+        const QString message = UnpackMessage(unpacked, archiveName, library, unpacker.limits);
         if (!message.isEmpty()) {
             services_.dialogs->ShowMessage(owner_, message, kCaption, MessageIcon::Warning,
                                            MessageButtons::Ok);
@@ -133,14 +155,16 @@ QStringList ArchiveImport::UnpackArchives(const QStringList& paths, const QStrin
     return result;
 }
 
-void ArchiveImport::RemoveLeftovers(const QString& libraryFolder) {
+void ArchiveImport::RemoveLeftovers(const std::string& librarySetting) {
     WaitForLeftoverRemoval();
-    if (libraryFolder.isEmpty()) {
-        return;
-    }
-    const std::string folder = QFile::encodeName(libraryFolder).toStdString();
-    leftoverRemoval_ =
-        std::async(std::launch::async, [folder] { archive::RemoveUnpackLeftovers(folder); });
+    const std::optional<WineEnvironment> wine =
+        services_.wine ? std::optional<WineEnvironment>(*services_.wine) : std::nullopt;
+    leftoverRemoval_ = std::async(std::launch::async, [librarySetting, wine] {
+        const QString library = LibraryFolder(librarySetting, wine ? &*wine : nullptr);
+        if (!library.isEmpty()) {
+            archive::RemoveUnpackLeftovers(QFile::encodeName(library).toStdString());
+        }
+    });
 }
 
 void ArchiveImport::WaitForLeftoverRemoval() {

@@ -3,7 +3,9 @@
 // アーカイブから追加 or dropped on the window is unpacked into the library folder, into a
 // folder named after it, off the window thread and with a progress dialog for anything that
 // takes longer than a moment; an archive that could not be added is told, naming the entry at
-// fault. The new folders are then searched as dropped folders, by the caller.
+// fault. The new folders are then searched as dropped folders, by the caller. The window's
+// thread never touches the archives or the library folder itself: a network mount that hangs
+// holds up the worker, not the window.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +20,7 @@ namespace archive {
 class ArchiveUnpacker;
 }
 class ArchiveProgressDialog;
+class WineEnvironment;
 struct Services;
 
 class ArchiveImport {
@@ -28,23 +31,24 @@ public:
     ArchiveImport(const ArchiveImport&) = delete;
     ArchiveImport& operator=(const ArchiveImport&) = delete;
 
-    // A file whose name says zip, lzh, lha or 7z (in any letter case).
-    static bool IsArchiveFile(const QString& path);
+    // A path whose name says zip, lzh, lha or 7z (in any letter case); the disk is not asked.
+    static bool IsArchiveName(const QString& path);
     // The host folder a library-folder setting (CP932) names: a leading "~" is the home
-    // folder, a relative path lies in it, a DOS-form path goes through Wine's drives. Empty
-    // when it names none.
-    QString LibraryFolder(const std::string& setting) const;
+    // folder, a relative path lies in it, a DOS-form path goes through Wine's drives (whose
+    // names are looked up on the disk). Empty when it names none.
+    static QString LibraryFolder(const std::string& setting, const WineEnvironment* wine);
 
     // The file dialog of アーカイブから追加: the archives chosen, none when cancelled.
     QStringList ChooseArchives();
-    // The paths with each archive among them unpacked into the library folder, one after the
-    // other in the order given, and replaced by its new folder; an archive that could not be
-    // added is told and left out. Other paths stay as they are.
-    QStringList UnpackArchives(const QStringList& paths, const QString& libraryFolder);
+    // The paths with each archive among them unpacked into the library folder the setting
+    // names, one after the other in the order given, and replaced by its new folder; an
+    // archive that could not be added is told and left out. Other paths, and a folder whose
+    // name only looks like an archive's, stay as they are.
+    QStringList UnpackArchives(const QStringList& paths, const std::string& librarySetting);
 
     // Removes, on a thread of its own, what unpacks that never ended (the program was killed)
-    // left in the library folder.
-    void RemoveLeftovers(const QString& libraryFolder);
+    // left in the library folder the setting names.
+    void RemoveLeftovers(const std::string& librarySetting);
     void WaitForLeftoverRemoval();
 
     ArchiveProgressDialog& Dialog() { return *dialog_; }

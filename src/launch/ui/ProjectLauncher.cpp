@@ -15,6 +15,7 @@
 #include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
 #include "wine/ui/PrefixPreparer.h"
+#include "wine/ui/RuntimePackageQuestion.h"
 
 namespace velmora {
 namespace {
@@ -111,7 +112,9 @@ WindowsStartOptions GameStartOptions(const LaunchSettings& settings) {
 ProjectLauncher::ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                                  EditorSettingsWriter& editorSettings, QWidget* owner)
     : services_(services), settings_(std::move(settings)), editorSettings_(editorSettings),
-      owner_(owner) {}
+      owner_(owner), runtimePackage_(std::make_unique<RuntimePackageQuestion>(services)) {}
+
+ProjectLauncher::~ProjectLauncher() = default;
 
 void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     if (!target.anySelected || !target.hasFocus ||
@@ -130,6 +133,10 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
         return;
     }
     const LaunchSettings settings = GameSettingsOf(target);
+    if (!runtimePackage_->AllowsStart(owner_, target.focusedCaption, settings.nativeRuntime,
+                                      QString::fromUtf8(kGameStartCaption))) {
+        return;
+    }
     if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::GamePlay, settings);
         return;
@@ -139,7 +146,7 @@ void ProjectLauncher::GameStart(const LaunchTarget& target) {
     StartAndReport({kGameStartCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::Play, RunRuntime::Wine}},
-                   start.parameters, GameStartOptions(settings_()));
+                   start.parameters, GameStartOptions(settings));
 }
 
 void ProjectLauncher::TestPlay(const LaunchTarget& target) {
@@ -148,6 +155,10 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
         return;
     }
     const LaunchSettings settings = GameSettingsOf(target);
+    if (!runtimePackage_->AllowsStart(owner_, target.focusedCaption, settings.nativeRuntime,
+                                      QString::fromUtf8(kTestPlayCaption))) {
+        return;
+    }
     if (settings.nativeRuntime) {
         StartNativeRuntime(target, launchcommands::RuntimeMode::TestPlay, settings);
         return;
@@ -157,7 +168,7 @@ void ProjectLauncher::TestPlay(const LaunchTarget& target) {
     StartAndReport({kTestPlayCaption, start.program, target.focusedCaption,
                     StartKind::WindowsProgram,
                     ProjectRun{target.focusedCaption, RunKind::TestPlay, RunRuntime::Wine}},
-                   start.parameters, GameStartOptions(settings_()));
+                   start.parameters, GameStartOptions(settings));
 }
 
 LaunchSettings ProjectLauncher::GameSettingsOf(const LaunchTarget& target) const {

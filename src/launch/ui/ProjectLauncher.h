@@ -18,6 +18,8 @@ class QWidget;
 
 namespace velmora {
 
+class RuntimePackageQuestion;
+
 // The settings the commands read, taken anew at each call.
 struct LaunchSettings {
     int startSize = 0;
@@ -39,6 +41,7 @@ public:
     // editor command reports an error). owner: the window message boxes belong to.
     ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                     EditorSettingsWriter& editorSettings, QWidget* owner = nullptr);
+    ~ProjectLauncher();
 
     // A game's own settings (its runtime, its start size) over the preferences, for its plays
     // and test plays: given the project's path as the catalogue stores it.
@@ -92,6 +95,8 @@ private:
     QWidget* owner_;
     // A report that arrives after we are gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Asks before a game that needs the RTP where none is found; once per game in a run.
+    std::unique_ptr<RuntimePackageQuestion> runtimePackage_;
 };
 
 } // namespace velmora
