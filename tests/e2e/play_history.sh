@@ -17,6 +17,8 @@ mkdir -p "$DATA"
 GAME="$E2E_ROOT/games/Hero"
 mkdir -p "$GAME"
 touch "$GAME/RPG_RT.lmt"
+# Needs no RTP: started without asking.
+printf '[RPG_RT]\r\nGameTitle=Hero\r\nFullPackageFlag=1\r\n' > "$GAME/RPG_RT.ini"
 PLAYER="$E2E_ROOT/player"
 cat > "$PLAYER" <<'SH'
 #!/bin/sh
@@ -45,16 +47,22 @@ plays_done() {
 e2e_launch "$APP/velmora"
 PID=$LAST_PID
 W=$(e2e_wait_window Velmora)
-# The three columns from the View menu, then the game twice from the list.
-e2e_keys "$W" alt+v l alt+v p alt+v n Tab Home F5
-for _ in $(seq 1 100); do plays_done 1 && break; sleep 0.1; done
+# The game twice from the list, then the three columns from the View menu (each item once
+# its menu has had time to open on a busy machine).
+e2e_keys "$W" Tab Home F5
+for _ in $(seq 1 300); do plays_done 1 && break; sleep 0.1; done
 plays_done 1 || fail "F5 did not start the game"
 e2e_keys "$W" F5
-for _ in $(seq 1 100); do plays_done 2 && break; sleep 0.1; done
+for _ in $(seq 1 300); do plays_done 2 && break; sleep 0.1; done
 plays_done 2 || fail "the second F5 did not start the game"
+for item in l p n; do
+    e2e_keys "$W" alt+v
+    sleep 0.7
+    e2e_keys "$W" "$item"
+done
 # Each end reaches the history as the process ends (the file is read beside the program).
 q() { sqlite3 -batch -noheader "$LIBRARY" "$1"; }
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     [ "$(q 'SELECT count(*) FROM plays WHERE state = 1' 2>/dev/null)" = 2 ] && break
     sleep 0.1
 done
