@@ -24,9 +24,11 @@ benchmarks=(
     "filter_keystroke  bench/catalogue/filter_keystroke_benchmark"
     "list_rows         bench/catalogue/list_rows_benchmark"
     "long_field        bench/catalogue/long_field_benchmark"
+    "presence          bench/catalogue/presence_benchmark"
     "search            bench/search/velmora_search_bench"
     "search_window     bench/search/velmora_search_window_bench"
     "unpack            bench/archive/velmora_unpack_bench"
+    "history           bench/history/velmora_history_bench"
 )
 
 quick=0

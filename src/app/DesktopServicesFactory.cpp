@@ -5,8 +5,8 @@
 
 #include "about/ui/HelpViewerService.h"
 #include "platform/DesktopServices.h"
-#include "platform/LinuxDiskSpaceService.h"
 #include "platform/FontconfigCatalog.h"
+#include "platform/LinuxDiskSpaceService.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxLocaleService.h"
 #include "platform/LinuxMountTable.h"
@@ -74,6 +74,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.locales = std::make_unique<LinuxLocaleService>();
     services.wineTools = std::make_shared<LinuxWineTools>();
     services.fonts = std::make_shared<FontconfigCatalog>();
+    services.runtimePackages = std::make_shared<LinuxRuntimePackageLocator>();
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
     services.pathWork = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());

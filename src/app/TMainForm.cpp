@@ -28,6 +28,7 @@
 #include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueDrops.h"
 #include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
@@ -55,6 +56,7 @@
 #include "settings/ui/QtColour.h"
 #include "settings/ui/TCustomizeForm.h"
 #include "settings/ui/TSettingForm.h"
+#include "wine/ui/TEnvironmentCheckForm.h"
 
 namespace velmora {
 namespace {
@@ -317,6 +319,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::OpenGameLog, &TMainForm::OpenGameLog},
         {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
+        {MenuCommand::EnvironmentCheck, &TMainForm::MainMenu_EnvironmentCheckClick},
         {MenuCommand::About, &TMainForm::AboutSoftware},
     };
     for (const auto& [command, handler] : handlers) {
@@ -386,6 +389,16 @@ void TMainForm::FormCreate() {
                                                          *services_.dialogs, this, itemDataFormat_);
         entryTransfer_->SetHistory(steps_);
     }
+    drops_ = new CatalogueDrops(*TreeView, *ProjectList, *steps_, itemDataFormat_, this);
+    drops_->searchDroppedFolders = [this](Folder* target, const QStringList& paths) {
+        // Into the folder they were dropped on, which the list then shows.
+        if (target != tree_.Selected()) {
+            tree_.SetSelected(target);
+            TreeView->Select(target);
+            TreeViewChange(target);
+        }
+        WMDropFiles(paths);
+    };
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
     helpFile_ = services_.locations.helpFile;
@@ -598,6 +611,20 @@ void TMainForm::OpenHelp() {
     }
 }
 
+void TMainForm::MainMenu_EnvironmentCheckClick() {
+    if (!services_.wine || !services_.wineTools || !services_.fonts) {
+        return;
+    }
+    // The settings in effect: the Wine the games start with now.
+    TEnvironmentCheckForm form(
+        services_,
+        MakeCheckRequest(
+            services_, *services_.wine, settings_.Wine.Runtime == RuntimeNative,
+            codepage::Cp932ToUtf8(settings_.Wine.NativeCommand).value_or(std::string())),
+        this);
+    form.exec();
+}
+
 void TMainForm::AboutSoftware() {
     velmora::AboutSoftware(services_, this);
 }
@@ -775,7 +802,7 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    SearchDroppedPaths(paths, QStringLiteral("ドロップしたフォルダの検索"));
+    SearchDroppedPaths(paths, QStringLiteral("ドロップしたフォルダの検索"), true);
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
@@ -786,10 +813,11 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    SearchDroppedPaths(archives, QStringLiteral("アーカイブから追加"));
+    SearchDroppedPaths(archives, QStringLiteral("アーカイブから追加"), false);
 }
 
-void TMainForm::SearchDroppedPaths(const QStringList& paths, const QString& stepName) {
+void TMainForm::SearchDroppedPaths(const QStringList& paths, const QString& stepName,
+                                   bool showAdded) {
     const ArchiveImport::SortedPaths sorted =
         archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
     const SearchOptions options = SearchOptionsOfRecord();
@@ -804,7 +832,7 @@ void TMainForm::SearchDroppedPaths(const QStringList& paths, const QString& step
             withoutProject.insert(withoutProject.begin(), *it);
         }
     }
-    steps_->EndFolderBatch(stepName);
+    steps_->EndFolderBatch(stepName, showAdded);
     archiveImport_->TellNoProjectFound(withoutProject);
 }
 

@@ -24,6 +24,7 @@ namespace velmora {
 
 class ArchiveImport;
 class CatalogueAutosave;
+class CatalogueDrops;
 class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
@@ -67,6 +68,7 @@ public:
     void MainMenu_ExitClick();
     void OpenHelp();
     void AboutSoftware();
+    void MainMenu_EnvironmentCheckClick();
     void MainMenu_EditClick();
     void ListView_PopupMenuPopup();
     void TreeViewChange(Folder* folder);
@@ -156,6 +158,8 @@ public:
     const CatalogueAutosave& Autosave() const { return *autosave_; }
     // 元に戻す / やり直し: every change of the catalogue, one step each.
     CatalogueHistory& Steps() { return *steps_; }
+    // Drag and drop in the tree and the list.
+    CatalogueDrops& Drops() { return *drops_; }
     QUndoStack& UndoStack() { return *undoStack_; }
     void MainMenu_UndoClick();
     void MainMenu_RedoClick();
@@ -180,8 +184,9 @@ private:
     void BringToFront();
     void TakeGivenPaths();
     // The folders among the paths searched as a drop, then the archives among them unpacked
-    // and searched; one step to undo.
-    void SearchDroppedPaths(const QStringList& paths, const QString& stepName);
+    // and searched; one step to undo, whose added entries become the selected rows with
+    // showAdded.
+    void SearchDroppedPaths(const QStringList& paths, const QString& stepName, bool showAdded);
     void BuildControls();
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.
@@ -223,7 +228,14 @@ private:
     int treeWidth_ = 165;
     WindowPlacement* placement_ = nullptr; // owned by the window
     stVelmoraParam settings_;
-    IniEditorSettingsWriter editorSettingsWriter_;
+    // The editor's and pondrel's settings files are written away from the window's thread,
+    // where work given up on a mount that hangs may still end after the window has gone: the
+    // writer (which holds nothing) lives for the whole run.
+    EditorSettingsWriter& editorSettingsWriter_ = ProgramEditorSettingsWriter();
+    static EditorSettingsWriter& ProgramEditorSettingsWriter() {
+        static IniEditorSettingsWriter writer;
+        return writer;
+    }
     std::unique_ptr<ProjectLauncher> launcher_;
     std::unique_ptr<PlayHistory> history_;
     std::unique_ptr<PlayHistoryView> historyView_;
@@ -233,8 +245,9 @@ private:
     std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
-    QUndoStack* undoStack_ = nullptr;     // owned by the window
+    QUndoStack* undoStack_ = nullptr;   // owned by the window
     CatalogueHistory* steps_ = nullptr; // owned by the window
+    CatalogueDrops* drops_ = nullptr;   // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

@@ -37,7 +37,8 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
-// The components of a CP932 path text; empty ones (repeated separators) are dropped.
+} // namespace
+
 std::vector<std::string_view> Components(std::string_view cp932, bool dosSeparators) {
     std::vector<std::string_view> parts;
     size_t start = 0;
@@ -61,6 +62,8 @@ std::vector<std::string_view> Components(std::string_view cp932, bool dosSeparat
     }
     return parts;
 }
+
+namespace {
 
 bool EndsInSeparator(std::string_view cp932, bool dosSeparators) {
     if (cp932.empty()) {
@@ -153,6 +156,45 @@ std::vector<std::string> FolderEntries::Names() const {
         names.push_back(entry.name);
     }
     return names;
+}
+
+FolderIndex::FolderIndex(std::vector<std::string> names) {
+    // In byte order, so that the first twin by case is the one FolderEntries would choose.
+    std::sort(names.begin(), names.end());
+    names_.reserve(names.size());
+    for (std::string& name : names) {
+        const std::string& kept = *names_.insert(std::move(name)).first;
+        std::optional<std::string> form = codepage::HostNameToCp932(kept);
+        if (!form) {
+            continue;
+        }
+        byUpperForm_.try_emplace(asciicase::UpperCp932(*form), &kept);
+        auto [found, added] = byForm_.try_emplace(std::move(*form), &kept);
+        if (!added) {
+            found->second = nullptr; // two folders would be stored as one path
+        }
+    }
+}
+
+std::optional<std::string> FolderIndex::Match(std::string_view cp932Name) const {
+    std::optional<std::string> plain = codepage::Cp932ToUtf8(cp932Name);
+    if (!plain) {
+        return std::nullopt;
+    }
+    if (names_.count(*plain) != 0) {
+        return plain;
+    }
+    if (auto exact = byForm_.find(std::string(cp932Name)); exact != byForm_.end()) {
+        if (exact->second == nullptr) {
+            return std::nullopt;
+        }
+        return *exact->second;
+    }
+    if (auto twin = byUpperForm_.find(asciicase::UpperCp932(cp932Name));
+        twin != byUpperForm_.end()) {
+        return *twin->second;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> FindEntry(int folderDescriptor, std::string_view cp932Name) {

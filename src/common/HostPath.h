@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::hostpath {
@@ -40,9 +42,32 @@ private:
     std::vector<Entry> entries_; // in byte order of their names
 };
 
+// A folder's entries indexed for many looks, each as FolderEntries::Match finds it but in a
+// time that does not grow with the folder: made once when one folder is looked in for many
+// names (the presence checks of a catalogue folder whose projects lie side by side).
+class FolderIndex {
+public:
+    explicit FolderIndex(std::vector<std::string> names);
+    // As FolderEntries::Match.
+    std::optional<std::string> Match(std::string_view cp932Name) const;
+    bool Holds(const std::string& name) const { return names_.count(name) != 0; }
+    std::size_t Size() const { return names_.size(); }
+
+private:
+    std::unordered_set<std::string> names_;
+    // By CP932 form; null where two entries share it.
+    std::unordered_map<std::string, const std::string*> byForm_;
+    // By CP932 form with its ASCII letters in upper case: the first entry in byte order.
+    std::unordered_map<std::string, const std::string*> byUpperForm_;
+};
+
 // The same look in a folder on disk, given by an open descriptor. The folder is listed only
 // when the plain decoding is not there.
 std::optional<std::string> FindEntry(int folderDescriptor, std::string_view cp932Name);
+
+// The components of a CP932 path text, split at '/' and, with dosSeparators, '\' (never the
+// second byte of a double-byte character); empty ones (repeated separators) are dropped.
+std::vector<std::string_view> Components(std::string_view cp932, bool dosSeparators);
 
 // Opens a folder by a host path of any length, following links as open does: a path longer
 // than the system takes in one call is opened piece by piece. -1 with errno on failure.

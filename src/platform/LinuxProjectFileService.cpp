@@ -17,7 +17,9 @@ std::optional<std::string> HostPathInProject(const std::string& projectPath, con
 
 } // namespace
 
-LinuxProjectFileService::LinuxProjectFileService(const std::string& iconCacheFolder) {
+LinuxProjectFileService::LinuxProjectFileService(const std::string& iconCacheFolder,
+                                                 std::shared_ptr<FileLookups> files)
+    : presence_(std::move(files)) {
     if (!iconCacheFolder.empty()) {
         cache_.emplace(iconCacheFolder);
     }
@@ -26,18 +28,7 @@ LinuxProjectFileService::LinuxProjectFileService(const std::string& iconCacheFol
 ProjectFileService::Presence
 LinuxProjectFileService::ProjectPresence(const std::string& projectPath,
                                          const WineEnvironment& wine) {
-    // A drive without a link is a drive that does not exist; so is a text no host name
-    // matches. The marker is looked for as the search found it: a file of that name.
-    struct stat info {};
-    const std::optional<std::string> folder = HostPathOf(projectPath, &wine);
-    if (!folder || ::stat(folder->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return Presence::Missing;
-    }
-    const std::optional<std::string> marker = HostPathInProject(projectPath, "RPG_RT.lmt", wine);
-    if (!marker || ::stat(marker->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        return Presence::Missing;
-    }
-    return Presence::Present;
+    return presence_.Present(projectPath, &wine) ? Presence::Present : Presence::Missing;
 }
 
 QImage LinuxProjectFileService::GameIcon(const std::string& projectPath,

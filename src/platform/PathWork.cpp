@@ -6,9 +6,10 @@
 #include <list>
 #include <mutex>
 #include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace velmora {
@@ -56,6 +57,7 @@ struct PathWorkBatch {
     bool hasContext = false;
     bool cancelled = false;
     std::size_t routed = 0; // pieces handed to their mounts so far
+    std::size_t ended = 0;  // pieces ended so far
     std::vector<PathWork::BackgroundAnswer> pending;
 };
 
@@ -103,6 +105,7 @@ struct PathWork::Shared {
     bool stopping = false;
     std::chrono::milliseconds timeout = kDefaultTimeout;
     double backgroundShare = kDefaultBackgroundShare;
+    bool backgroundLowPriority = true;
     Clock::time_point backgroundRestUntil{};
 
     // Everything below with the mutex held.
@@ -181,7 +184,8 @@ struct PathWork::Shared {
             answeredBatches.push_back(batch);
         }
         batch->pending.push_back({piece, ran});
-        Announce(false);
+        // The last piece of a batch is handed over at once.
+        Announce(++batch->ended == batch->count);
     }
 
     // The pieces of a blocked mount's background are answered at once.
@@ -316,19 +320,22 @@ struct PathWork::Shared {
 
     // The background rests for as long as its share of a core asks.
     void Rest(std::unique_lock<std::mutex>& lock, Mount& mount) {
-        while (!stopping && Clock::now() < backgroundRestUntil) {
+        while (!stopping && backgroundRestUntil != Clock::time_point{}) {
+            if (Clock::now() >= backgroundRestUntil) {
+                backgroundRestUntil = {};
+                break;
+            }
             mount.wake.wait_until(lock, backgroundRestUntil);
         }
     }
 
     void Work(Mount& mount, bool background) {
-        if (background) {
-            // Only what nothing else wants of the processor.
-            sched_param none{};
-            ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);
-        }
         std::chrono::nanoseconds busy{0};
         std::unique_lock lock(mutex);
+        if (background && backgroundLowPriority) {
+            // The lowest share of the processor beside other work (a thread of its own).
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        }
         int& idle = background ? mount.idleBackground : mount.idleNow;
         int& alive = background ? mount.backgroundThreads : mount.nowThreads;
         for (;;) {
@@ -345,10 +352,12 @@ struct PathWork::Shared {
                 return;
             }
             --idle;
-            taken.started = Clock::now();
+            // Its start is stamped by the watch that first sees it running: no clock is read
+            // for every piece.
             auto self = mount.running.insert(mount.running.end(), std::move(taken));
+            const bool pacing = background && backgroundShare < 1.0;
             const std::chrono::nanoseconds cpuBefore =
-                background ? ThreadCpuTime() : std::chrono::nanoseconds{};
+                pacing ? ThreadCpuTime() : std::chrono::nanoseconds{};
             lock.unlock();
 
             if (self->job) {
@@ -358,7 +367,7 @@ struct PathWork::Shared {
             }
 
             const std::chrono::nanoseconds cpu =
-                background ? ThreadCpuTime() - cpuBefore : std::chrono::nanoseconds{};
+                pacing ? ThreadCpuTime() - cpuBefore : std::chrono::nanoseconds{};
             lock.lock();
             const Running done = std::move(*self);
             mount.running.erase(self);
@@ -380,7 +389,7 @@ struct PathWork::Shared {
                 AnswerPiece(done.batch, done.piece, true);
             }
             ++idle;
-            if (background && backgroundShare < 1.0) {
+            if (pacing) {
                 busy += cpu;
                 if (busy >= kBackgroundSlice) {
                     const auto rest = std::chrono::duration_cast<Clock::duration>(
@@ -413,6 +422,9 @@ struct PathWork::Shared {
                 }
                 if (running.job && now >= running.job->deadline) {
                     Finish(running.job, false); // its result, if it comes, is dropped
+                }
+                if (running.started == Clock::time_point{}) {
+                    running.started = now;
                 }
                 if (now - running.started < timeout) {
                     working = true;
@@ -493,9 +505,10 @@ std::chrono::milliseconds PathWork::Timeout() const {
     return shared_->timeout;
 }
 
-void PathWork::SetBackgroundShare(double share) {
+void PathWork::SetBackgroundShare(double share, bool lowPriority) {
     std::lock_guard lock(shared_->mutex);
     shared_->backgroundShare = std::clamp(share, 0.001, 1.0);
+    shared_->backgroundLowPriority = lowPriority;
 }
 
 void PathWork::Submit(std::function<std::string()> where, std::string hostPath, Piece piece,

@@ -31,7 +31,7 @@
 // is taken newest first within its mount: what the user looks at last counts most.
 //
 // RunInBackground is for many pieces at a low priority (the presence checks of a whole folder):
-// each mount's share runs on a thread of its own at the idle scheduling class, in order,
+// each mount's share runs on a thread of its own at the lowest priority (nice 19), in order,
 // after everything asked now, and paced to use no more than a small share of a core
 // (SetBackgroundShare); answers come in batches, a few times a second. Nothing in the
 // background has a time-out of its own but the one for each piece that runs.
@@ -69,8 +69,10 @@ public:
 
     void SetTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds Timeout() const;
-    // The share of one core the background work may use, 0 < share <= 1.
-    void SetBackgroundShare(double share);
+    // The share of one core the background work may use, 0 < share <= 1, and whether its
+    // threads run at the lowest priority. Benchmarks measure the work's own cost with (1,
+    // false); the program keeps the defaults.
+    void SetBackgroundShare(double share, bool lowPriority = true);
 
     template <class Result>
     void Run(std::string hostPath, std::function<Result()> work,

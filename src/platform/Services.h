@@ -17,6 +17,7 @@
 #include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
 #include "platform/RegistryService.h"
+#include "platform/RuntimePackageLocator.h"
 #include "platform/ShellService.h"
 #include "platform/SoundService.h"
 #include "platform/TerminationRequests.h"
@@ -49,6 +50,8 @@ struct Services {
     // check; shared with the worker threads that run them. None: neither is offered.
     std::shared_ptr<WineTools> wineTools;
     std::shared_ptr<FontCatalog> fonts;
+    // Where the runtimes find the RTP. None: a game that needs it is started without asking.
+    std::shared_ptr<RuntimePackageLocator> runtimePackages;
     // The runs of projects going now, as the shell's starts of them tell it; shared with the
     // shell backend, which hands it every start.
     std::shared_ptr<ProcessWatcher> processes;

@@ -1,6 +1,7 @@
 #include "wine/RuntimePackage.h"
 
 #include "common/CodePage.h"
+#include "common/HostPath.h"
 #include "launch/UserRegistry.h"
 #include "settings/IniFile.h"
 
@@ -46,11 +47,20 @@ void LookInRegistry(
     search.places.push_back(std::move(place));
 }
 
+bool SaysFullPackage(const IniFile& ini) {
+    return ProfileNumber(ini.ReadString("RPG_RT", "FullPackageFlag", "")) == 1;
+}
+
 } // namespace
 
 bool NeedsRuntimePackage(std::string_view iniContent) {
-    const IniFile ini = IniFile::FromContent("RPG_RT.ini", iniContent);
-    return ProfileNumber(ini.ReadString("RPG_RT", "FullPackageFlag", "")) != 1;
+    return !SaysFullPackage(IniFile::FromContent("RPG_RT.ini", iniContent));
+}
+
+bool GameNeedsRuntimePackage(const std::string& hostFolder) {
+    const std::optional<std::string> ini = hostpath::HostPathBelow(hostFolder, "RPG_RT.ini", false);
+    // IniFile reads a regular file only, and not beyond what a profile file can be.
+    return !ini || !SaysFullPackage(IniFile(*ini));
 }
 
 const RuntimePackagePlace* RuntimePackageSearch::Found() const {

@@ -18,6 +18,10 @@ namespace velmora::wine {
 // profile reader reads a number (blanks, then digits: "1 ; full" is 1).
 bool NeedsRuntimePackage(std::string_view iniContent);
 
+// The same for the game in a host folder (UTF-8): its RPG_RT.ini in any letter case, read as
+// the profile reader reads it (a file that is not there or cannot be read says nothing).
+bool GameNeedsRuntimePackage(const std::string& hostFolder);
+
 // One place the RTP was looked for.
 struct RuntimePackagePlace {
     std::string where;  // UTF-8: "HKEY_CURRENT_USER\Software\ASCII\RPG2000", "$RPG2K_RTP_PATH"

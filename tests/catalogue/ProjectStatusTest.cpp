@@ -12,6 +12,7 @@
 
 #include "catalogue/ProjectOrder.h"
 #include "catalogue/ui/ProjectStatusTracker.h"
+#include "fakes/FakeFileLookups.h"
 #include "fakes/FakeProjectFileService.h"
 #include "platform/LinuxProjectFileService.h"
 #include "support/MainFormHarness.h"
@@ -169,6 +170,36 @@ TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     // The next showing checks them again, with the threads that are left.
     tracker.ShowFolder(games.folder);
     ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf(hung[0]) == Presence::Present; }));
+}
+
+// A folder of gone projects whose parent holds many folders: the parent is listed once for the
+// whole folder, not once per gone project.
+TEST(ProjectStatusTrackerTest, GoneProjectsAreMarkedWithListingsThatDoNotGrowWithThem) {
+    std::map<int, int> listings;
+    for (int count : {1000, 10000}) {
+        auto files = std::make_shared<FakeFileLookups>();
+        for (int i = 0; i < 10000; ++i) {
+            files->Add("/games/folder" + std::to_string(i) + "/RPG_RT.lmt",
+                       FileLookups::Kind::Other);
+        }
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back("/games/gone" + std::to_string(i) + "/");
+        }
+        TrackedFolder games(paths);
+        ProjectStatusTracker tracker(std::make_shared<LinuxProjectFileService>("", files), nullptr);
+        tracker.Probes().Work().SetBackgroundShare(1.0, false);
+        tracker.ShowFolder(games.folder);
+        ASSERT_TRUE(
+            WaitFor([&] { return tracker.PresenceOf(paths.back()) != Presence::NotAsked; }, 20s));
+        for (const std::string& path : paths) {
+            ASSERT_EQ(tracker.PresenceOf(path), Presence::Missing) << path;
+        }
+        listings[count] = files->listings;
+    }
+    // "/" and "/games", each once.
+    EXPECT_EQ(listings[10000], listings[1000]);
+    EXPECT_LE(listings[10000], 2);
 }
 
 // The window with the real file service on project folders of the test's own.

@@ -30,8 +30,9 @@ const OneWay kOneWay[] = {
 
 } // namespace
 
+// The same look through a folder's plain listing and through its index.
 TEST(HostPath, MatchAmongAFoldersEntries) {
-    const hostpath::FolderEntries entries({
+    const std::vector<std::string> names = {
         "夢〜物語", // its bytes read back as 夢～物語, which is not here
         "夢〜",
         "夢～", // the second is the plain decoding of the first's bytes
@@ -39,10 +40,10 @@ TEST(HostPath, MatchAmongAFoldersEntries) {
         "～−", // both have the bytes of ～－, which is not here
         "rpg_rt.Exe",
         "RPG_RT.EXE", // two spellings in another letter case
-        "a¥b",
-        "a‾b",
-        "表",
-    });
+        "a¥b",        "a‾b", "表",
+    };
+    const hostpath::FolderEntries entries(names);
+    const hostpath::FolderIndex index(names);
     struct Case {
         std::string name;
         std::optional<std::string> entry;
@@ -62,6 +63,7 @@ TEST(HostPath, MatchAmongAFoldersEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.name));
         EXPECT_EQ(entries.Match(c.name), c.entry);
+        EXPECT_EQ(index.Match(c.name), c.entry);
     }
 }
 

@@ -104,7 +104,10 @@ TEST(PathWorkTest, AHungMountHoldsItsOwnQueueOnlyAndGivesUpBoundedThreads) {
         }
         EXPECT_EQ(answers.calls, 60);
         EXPECT_FALSE(answers.offThread);
-        // What was still queued when its time ran out was answered without a thread.
+        // What was still queued when its time ran out was answered without a thread; the two
+        // running are given up once they have run the whole time.
+        ASSERT_TRUE(WaitFor([&] { return work.GivenUpThreads("/hung/x") > 0; }));
+        QTest::qWait(100);
         EXPECT_EQ(work.GivenUpThreads("/hung/x"), PathWork::kThreadsPerMount);
         EXPECT_EQ(work.GivenUpThreads("/local/x"), 0);
 

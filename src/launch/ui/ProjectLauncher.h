@@ -18,6 +18,8 @@ class QWidget;
 
 namespace velmora {
 
+class RuntimePackageQuestion;
+
 // The settings the commands read, taken anew at each call.
 struct LaunchSettings {
     int startSize = 0;
@@ -39,6 +41,7 @@ public:
     // editor command reports an error). owner: the window message boxes belong to.
     ProjectLauncher(Services& services, std::function<LaunchSettings()> settings,
                     EditorSettingsWriter& editorSettings, QWidget* owner = nullptr);
+    ~ProjectLauncher();
 
     // A game's own settings (its runtime, its start size) over the preferences, for its plays
     // and test plays: given the project's path as the catalogue stores it.
@@ -76,6 +79,12 @@ private:
     // options: for RPG_RT.exe (a game or test play); none for the editor.
     void StartAndReport(const StartTarget& target, const std::string& parameters,
                         const std::optional<WindowsStartOptions>& options = std::nullopt);
+    // The start planned where its paths may be looked at (they may not answer), then launched
+    // here. where: the path (CP932) whose mount the planning waits on, and which is named if it
+    // does not answer.
+    void PlanAndStart(const StartTarget& target, StartPlanner planner, const std::string& where);
+    void ShowNotAnswering(const StartTarget& target, const std::string& path);
+    std::shared_ptr<const WineEnvironment> WineSnapshot() const;
     // Makes a missing prefix before a Windows program's start; false when that failed (told).
     bool PrefixReadyFor(const StartTarget& target);
     void ShowNativeCommandProblem(const StartTarget& start,
@@ -92,6 +101,8 @@ private:
     QWidget* owner_;
     // A report that arrives after we are gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Asks before a game that needs the RTP where none is found; once per game in a run.
+    std::unique_ptr<RuntimePackageQuestion> runtimePackage_;
 };
 
 } // namespace velmora
