@@ -3,6 +3,7 @@
 // and another copies two entries that the list pastes. Run on a display of its own
 // (tests/support/run_on_display.sh) with QT_QPA_PLATFORM=xcb; skipped only when wine,
 // wineserver or mingw-w64 is missing. The prefix and the stand-ins are made once for both.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xcb/xcb.h>
 
 #include "catalogue/ClipboardText.h"
 #include "catalogue/FolderTree.h"
@@ -38,6 +40,44 @@ const char* kCompiler = "x86_64-w64-mingw32-gcc";
 
 QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Qt takes an X selection with the time of the last X event it has handled. A copy made here
+// follows no input event, so that time can be older than a Windows program's taking of the
+// clipboard, and X then ignores the request ("Cannot set X11 selection owner", seen under
+// load). A property changed on a window of ours brings an event with the server's time now.
+void CatchUpWithTheServerTime(QWidget& window) {
+    struct PropertySeen : QAbstractNativeEventFilter {
+        xcb_window_t window = 0;
+        xcb_atom_t name = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if (type == "xcb_generic_event_t" &&
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+                seen = seen || (property->window == window && property->atom == name);
+            }
+            return false; // Qt handles it too, and takes its time
+        }
+    } filter;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    const char kName[] = "VELMORA_TEST_TIME";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    ASSERT_NE(atom, nullptr);
+    filter.window = static_cast<xcb_window_t>(window.winId());
+    filter.name = atom->atom;
+    std::free(atom);
+    qApp->installNativeEventFilter(&filter);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, filter.window, filter.name, XCB_ATOM_CARDINAL, 32,
+                        0, nullptr);
+    xcb_flush(c);
+    const bool seen = WaitUntil([&] { return filter.seen; }, 10000);
+    qApp->removeNativeEventFilter(&filter);
+    ASSERT_TRUE(seen);
 }
 
 class WineClipboardTest : public ::testing::Test {
@@ -244,6 +284,7 @@ TEST_F(WineClipboardTest, EntriesAWindowsProgramCopiedArePasted) {
     EXPECT_EQ(folder->Items()->GetItem(2)->GetField(1), "Beta");
 
     // Taking the clipboard back ends the writer.
+    ASSERT_NO_FATAL_FAILURE(CatchUpWithTheServerTime(view));
     clipboard->SetFormats({{EntryTransfer::PlainTextFormat(), QByteArray("after")}});
     EXPECT_TRUE(WaitUntil([&] { return writer.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(writer.exitCode(), 0);
