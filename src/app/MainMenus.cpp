@@ -89,6 +89,7 @@ const std::vector<MenuRow>& Rows() {
         {C::OpenGameLog,       M::Start,  true,  "MainMenu_OpenGameLog",       "ゲームのログを開く(&L)",           kNone,
                                                  "ListPop_OpenGameLog"},
         {C::OpenHelp,          M::Help,   false, "MainMenu_OpenHelp",          "トピックの検索(&H)",               QKeySequence(Qt::Key_F1)},
+        {C::EnvironmentCheck,  M::Help,   false, "MainMenu_EnvironmentCheck",  "環境チェック(&C)...",              kNone},
         {C::About,             M::Help,   true,  "MainMenu_About",             "バージョン情報(&A)...",            kNone},
     };
     return rows;

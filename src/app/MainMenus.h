@@ -42,6 +42,7 @@ enum class MenuCommand {
     ThukuruExecute,
     OpenGameLog,
     OpenHelp,
+    EnvironmentCheck,
     About,
 };
 

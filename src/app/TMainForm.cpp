@@ -54,6 +54,7 @@
 #include "settings/ui/QtColour.h"
 #include "settings/ui/TCustomizeForm.h"
 #include "settings/ui/TSettingForm.h"
+#include "wine/ui/TEnvironmentCheckForm.h"
 
 namespace velmora {
 namespace {
@@ -316,6 +317,7 @@ void TMainForm::ConnectMenus() {
         {MenuCommand::OpenGameLog, &TMainForm::OpenGameLog},
         {MenuCommand::Customize, &TMainForm::MainMenu_Customize},
         {MenuCommand::OpenHelp, &TMainForm::OpenHelp},
+        {MenuCommand::EnvironmentCheck, &TMainForm::MainMenu_EnvironmentCheckClick},
         {MenuCommand::About, &TMainForm::AboutSoftware},
     };
     for (const auto& [command, handler] : handlers) {
@@ -596,6 +598,20 @@ void TMainForm::OpenHelp() {
     if (services_.help) {
         services_.help->OpenFinder(this, helpFile_);
     }
+}
+
+void TMainForm::MainMenu_EnvironmentCheckClick() {
+    if (!services_.wine || !services_.wineTools || !services_.fonts) {
+        return;
+    }
+    // The settings in effect: the Wine the games start with now.
+    TEnvironmentCheckForm form(
+        services_,
+        MakeCheckRequest(
+            services_, *services_.wine, settings_.Wine.Runtime == RuntimeNative,
+            codepage::Cp932ToUtf8(settings_.Wine.NativeCommand).value_or(std::string())),
+        this);
+    form.exec();
 }
 
 void TMainForm::AboutSoftware() {

@@ -67,6 +67,7 @@ public:
     void MainMenu_ExitClick();
     void OpenHelp();
     void AboutSoftware();
+    void MainMenu_EnvironmentCheckClick();
     void MainMenu_EditClick();
     void ListView_PopupMenuPopup();
     void TreeViewChange(Folder* folder);

@@ -38,6 +38,8 @@ CheckRow Unknown(std::string item, const EnvironmentFacts& facts) {
     } else if (!facts.prefixFacts.exists) {
         row.found += " (プレフィックスがありません)";
         row.advice = kPrepareAdvice;
+    } else if (facts.prefixFacts.owner != facts.user) {
+        row.found += " (他のユーザーのプレフィックスです)";
     } else if (facts.probePath.empty()) {
         row.found += " (チェック用のプログラム velmora-winprobe.exe がインストールされていません)";
         row.advice = "Velmora をインストールし直してください。";

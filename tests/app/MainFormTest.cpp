@@ -122,7 +122,7 @@ TEST_F(MainFormFixture, MenusHaveTheirCaptionsKeysAndSeparators) {
                        "回数(&N)"),
         QStringLiteral("ゲーム実行(&G) [F5]|テストプレー(&T)|RPGツクールで編集(&E)|-|"
                        "ゲームのログを開く(&L)"),
-        QStringLiteral("トピックの検索(&H) [F1]|-|バージョン情報(&A)..."),
+        QStringLiteral("トピックの検索(&H) [F1]|環境チェック(&C)...|-|バージョン情報(&A)..."),
     };
     ASSERT_EQ(top.size(), expected.size());
     for (int i = 0; i < top.size(); ++i) {

@@ -54,6 +54,23 @@ TEST(AppLocations, HelpFileBesideTheProgramThenInTheInstallsDataFolder) {
               bin + QStringLiteral("/Velmora.hlp"));
 }
 
+TEST(AppLocations, TheWindowsProbeIsFoundWhereTheHelpFileIsAndIsNoneWhenNowhere) {
+    QTemporaryDir root;
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toStdString());
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString configured = root.filePath(QStringLiteral("configured"));
+    QDir().mkpath(bin);
+    EXPECT_EQ(DetectAppLocations(bin, configured).winProbe, QString());
+    // An install: share/velmora beside the program's bin, or the folder configured.
+    for (const QString& place : {configured + QStringLiteral("/velmora-winprobe.exe"),
+                                 root.filePath(QStringLiteral("share/velmora/velmora-winprobe.exe")),
+                                 bin + QStringLiteral("/velmora-winprobe.exe")}) {
+        Touch(place); // each found before the ones touched earlier: the build tree's last
+        EXPECT_EQ(DetectAppLocations(bin, configured).winProbe, place);
+    }
+}
+
 TEST(AppLocations, FilesLiveInTheConfigFolderUnlessTheProgramsFolderIsAPortableCopy) {
     TempFolder root("velmora-locations");
     ScopedEnvironment environment;

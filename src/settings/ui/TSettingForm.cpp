@@ -33,6 +33,7 @@
 #include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
 #include "wine/ui/PrefixPreparer.h"
+#include "wine/ui/TEnvironmentCheckForm.h"
 
 namespace velmora {
 namespace {
@@ -319,9 +320,12 @@ void TSettingForm::BuildWinePage() {
         Button(QStringLiteral("ゲーム向けに整える(&G)"), GroupBox_Games, "Bt_PreparePrefix");
     Bt_OwnPrefix =
         Button(QStringLiteral("専用のプレフィックスを作る(&V)"), GroupBox_Games, "Bt_OwnPrefix");
+    Bt_EnvironmentCheck =
+        Button(QStringLiteral("環境チェック(&E)..."), GroupBox_Games, "Bt_EnvironmentCheck");
     const bool preparing = PrefixPreparer(services_).Available();
     Bt_PreparePrefix->setEnabled(preparing);
     Bt_OwnPrefix->setEnabled(preparing);
+    Bt_EnvironmentCheck->setEnabled(preparing);
     Chk_NoInputMethod =
         Named(new QCheckBox(QStringLiteral("ゲームでは入力メソッドを使わない(&I)"), GroupBox_Games),
               "Chk_NoInputMethod");
@@ -344,7 +348,8 @@ void TSettingForm::BuildWinePage() {
     games->addWidget(Chk_NoInputMethod, 0, 0);
     games->addLayout(desktopRow, 1, 0);
     games->addWidget(Bt_PreparePrefix, 0, 1);
-    games->addWidget(Bt_OwnPrefix, 1, 1);
+    games->addWidget(Bt_EnvironmentCheck, 0, 2);
+    games->addWidget(Bt_OwnPrefix, 1, 1, 1, 2);
     games->setColumnStretch(0, 1);
     connect(Chk_VirtualDesktop, &QCheckBox::toggled, this, &TSettingForm::Chk_VirtualDesktopClick);
     Chk_VirtualDesktopClick();
@@ -381,6 +386,8 @@ void TSettingForm::BuildWinePage() {
             &TSettingForm::Bt_NativeCommandRefClick);
     connect(Bt_PreparePrefix, &QPushButton::clicked, this, &TSettingForm::Bt_PreparePrefixClick);
     connect(Bt_OwnPrefix, &QPushButton::clicked, this, &TSettingForm::Bt_OwnPrefixClick);
+    connect(Bt_EnvironmentCheck, &QPushButton::clicked, this,
+            &TSettingForm::Bt_EnvironmentCheckClick);
 
     auto* page = new QVBoxLayout(TabSheet_Wine);
     page->addWidget(wine);
@@ -726,6 +733,16 @@ WineEnvironment TSettingForm::PageWine() const {
 void TSettingForm::Chk_VirtualDesktopClick() {
     Lb_DesktopSize->setEnabled(Chk_VirtualDesktop->isChecked());
     Ed_DesktopSize->setEnabled(Chk_VirtualDesktop->isChecked());
+}
+
+void TSettingForm::Bt_EnvironmentCheckClick() {
+    // What the page shows now, before OK: the check is of the settings being chosen.
+    TEnvironmentCheckForm form(services_,
+                               MakeCheckRequest(services_, PageWine(),
+                                                RBox_Runtime->ItemIndex() == 1,
+                                                Ed_NativeCommand->text().trimmed().toStdString()),
+                               this);
+    form.exec();
 }
 
 void TSettingForm::Bt_PreparePrefixClick() {

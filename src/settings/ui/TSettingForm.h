@@ -62,6 +62,7 @@ public:
     void Chk_VirtualDesktopClick();
     void Bt_PreparePrefixClick();
     void Bt_OwnPrefixClick();
+    void Bt_EnvironmentCheckClick();
 
     // The font the font dialog holds: the list's font until the user chooses another.
     const ListFontValue& FontDialogFont() const { return fontDialogFont_; }
@@ -121,6 +122,7 @@ public:
     Cp932LineEdit* Ed_DesktopSize;
     QPushButton* Bt_PreparePrefix;
     QPushButton* Bt_OwnPrefix;
+    QPushButton* Bt_EnvironmentCheck;
     RadioGroup* RBox_Runtime;
     QLabel* Lb_NativeCommand;
     Cp932LineEdit* Ed_NativeCommand;
