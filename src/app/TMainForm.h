@@ -220,7 +220,14 @@ private:
     int treeWidth_ = 165;
     WindowPlacement* placement_ = nullptr; // owned by the window
     stVelmoraParam settings_;
-    IniEditorSettingsWriter editorSettingsWriter_;
+    // The editor's and pondrel's settings files are written away from the window's thread,
+    // where work given up on a mount that hangs may still end after the window has gone: the
+    // writer (which holds nothing) lives for the whole run.
+    EditorSettingsWriter& editorSettingsWriter_ = ProgramEditorSettingsWriter();
+    static EditorSettingsWriter& ProgramEditorSettingsWriter() {
+        static IniEditorSettingsWriter writer;
+        return writer;
+    }
     std::unique_ptr<ProjectLauncher> launcher_;
     std::unique_ptr<PlayHistory> history_;
     std::unique_ptr<PlayHistoryView> historyView_;
@@ -230,7 +237,7 @@ private:
     std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
-    QUndoStack* undoStack_ = nullptr;     // owned by the window
+    QUndoStack* undoStack_ = nullptr;   // owned by the window
     CatalogueHistory* steps_ = nullptr; // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;

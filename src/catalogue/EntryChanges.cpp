@@ -177,8 +177,7 @@ std::unique_ptr<CatalogueChange> ReorderedFrom(const Folder& folder,
 
 std::unique_ptr<CatalogueChange> EntriesReorderedSince(const Folder& folder,
                                                        const std::vector<TCustomItem*>& before) {
-    if (folder.Items() == nullptr ||
-        static_cast<size_t>(folder.Items()->Count) != before.size()) {
+    if (folder.Items() == nullptr || static_cast<size_t>(folder.Items()->Count) != before.size()) {
         return nullptr;
     }
     return ReorderedFrom(folder, before, {}, {});

@@ -47,27 +47,40 @@ QIcon QtIconService::WebAddressIcon() {
     return QIcon(QStringLiteral(":/icons/web-address.svg"));
 }
 
-QIcon QtIconService::DocumentIcon(const QString& hostPath) {
+FilePicture ReadDocumentPicture(const QString& hostPath) {
+    // The type may be read from the file's first bytes.
     const QMimeType type = QMimeDatabase().mimeTypeForFile(hostPath);
-    QIcon icon = QIcon::fromTheme(type.iconName());
+    FilePicture read;
+    read.hostPath = hostPath;
+    read.themeName = type.iconName();
+    read.genericThemeName = type.genericIconName();
+    return read;
+}
+
+FilePicture ReadExecutablePicture(const QString& hostPath) {
+    FilePicture read;
+    read.hostPath = hostPath;
+    if (std::optional<ExeIcon> icon = ReadExeSmallIconFile(hostPath.toStdString())) {
+        read.image = QImage::fromData(QByteArray::fromStdString(IcoFileBytes(*icon)), "ICO");
+    }
+    return read;
+}
+
+QIcon QtIconService::DocumentIcon(const FilePicture& read) {
+    QIcon icon = QIcon::fromTheme(read.themeName);
     if (icon.isNull()) {
-        icon = QIcon::fromTheme(type.genericIconName());
+        icon = QIcon::fromTheme(read.genericThemeName);
     }
     return icon;
 }
 
-QIcon QtIconService::ExecutableIcon(const QString& hostPath) {
-    std::optional<ExeIcon> icon = ReadExeSmallIconFile(hostPath.toStdString());
-    if (!icon) {
-        return {};
-    }
-    const QImage image = QImage::fromData(QByteArray::fromStdString(IcoFileBytes(*icon)), "ICO");
-    if (image.isNull()) {
+QIcon QtIconService::ExecutableIcon(const FilePicture& read) {
+    if (read.image.isNull()) {
         return {};
     }
     // A larger image than 16 x 16 is kept whole: the icon scales it down, and a screen of a
     // higher scale gets its detail.
-    return QIcon(QPixmap::fromImage(image));
+    return QIcon(QPixmap::fromImage(read.image));
 }
 
 QIcon QtIconService::GenericDocumentIcon() {

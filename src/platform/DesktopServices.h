@@ -16,8 +16,8 @@ public:
     QIcon ClosedFolderIcon() override;
     QIcon OpenFolderIcon() override;
     QIcon WebAddressIcon() override;
-    QIcon DocumentIcon(const QString& hostPath) override;
-    QIcon ExecutableIcon(const QString& hostPath) override;
+    QIcon DocumentIcon(const FilePicture& read) override;
+    QIcon ExecutableIcon(const FilePicture& read) override;
     QIcon GenericDocumentIcon() override;
 };
 

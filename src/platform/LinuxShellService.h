@@ -10,6 +10,7 @@
 
 #include "platform/GameLogFolder.h"
 #include "platform/LinuxProcessWatcher.h"
+#include "platform/LinuxStartPlanner.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ShellService.h"
 #include "platform/WineEnvironment.h"
@@ -24,29 +25,15 @@ public:
                                std::shared_ptr<LinuxProcessWatcher> processes = nullptr);
     ~LinuxShellService() override;
 
-    // file: CP932, DOS form (resolved through the drive links), POSIX form or a web address
-    // (http:, https:, mailto:). parameters: a Windows parameter text, split into arguments as
-    // a Windows program's C runtime splits it. workingFolder: CP932, DOS or POSIX form; empty
-    // to inherit ours. False when the file does not exist, a text cannot be converted, or the
-    // process could not be started.
-    bool Execute(const std::string& file, const std::string& parameters,
-                 const std::string& workingFolder) override;
-    StartResult Start(const std::string& file, const std::string& parameters,
-                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
-                      const std::optional<ProjectRun>& run) override;
-    // A virtual desktop starts the program through Wine's explorer, named in its DOS form so
-    // that it gets the command line it gets without one.
-    StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
-                                    const WindowsStartOptions& options, EarlyEndHandler onEarlyEnd,
-                                    const std::optional<ProjectRun>& run) override;
-    // folder: CP932, DOS or POSIX form; a relative text names no folder.
-    StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override;
-    // A program given with a '/' is taken as that path (relative to our working folder).
-    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
-                             const std::optional<ProjectRun>& run) override;
-
-    LinuxProcessWatcher& Processes() { return *processes_; }
+    // See LinuxStartPlanner.h for what the plans run.
+    StartPlanner PlanStart(const std::string& file, const std::string& parameters,
+                           const std::string& workingFolder,
+                           const std::optional<WindowsStartOptions>& options) override;
+    StartPlanner PlanOpenFolder(const std::string& folder) override;
+    StartPlanner PlanProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder) override;
+    StartResult Launch(const StartPlan& plan, EarlyEndHandler onEarlyEnd,
+                       const std::optional<ProjectRun>& run) override;
 
     // The opener for folders, documents and web addresses; "xdg-open" unless a test says.
     void SetOpener(std::string opener) { opener_ = std::move(opener); }
@@ -73,14 +60,9 @@ private:
         int TakeRead();
         ~Pipe();
     };
-    std::optional<std::string> HostPath(const std::string& path) const;
-    StartResult StartFile(const std::string& file, const std::string& parameters,
-                          const std::string& workingFolder, const WindowsStartOptions* options,
-                          EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
-    // program: a path, or a name looked up in PATH.
-    StartResult Spawn(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder, const QStringList* environment,
-                      EarlyEndHandler onEarlyEnd, const std::optional<ProjectRun>& run);
+    LinuxStartPlanner Planner() const;
+    StartResult Spawn(const StartPlan& plan, EarlyEndHandler onEarlyEnd,
+                      const std::optional<ProjectRun>& run);
     // A start of a project: its output goes to its log through the relay.
     StartResult SpawnRun(SpawnRequest& request, Pipe& output, EarlyEndHandler onEarlyEnd,
                          const ProjectRun& run);

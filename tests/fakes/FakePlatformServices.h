@@ -21,7 +21,7 @@ struct ShellCall {
     std::string workingFolder;
     bool folderOnly = false; // asked through OpenFolder
     std::optional<ProjectRun> run;
-    std::optional<WindowsStartOptions> windowsOptions; // asked through StartWindowsProgram
+    std::optional<WindowsStartOptions> windowsOptions; // the options of a Windows program
 };
 
 struct ProgramCall {
@@ -31,45 +31,63 @@ struct ProgramCall {
     std::optional<ProjectRun> run;
 };
 
-// Records every start; `result` (or `succeed` for Execute) says how it goes, and the handlers
-// of the early-end report are kept so that a test can play a program that ends at once. A
-// start of a project that goes begins a run on `processes`, when set; the test ends it there.
+// Records every start; `result` (or `succeed` false: Failed) says how the starts of files and
+// folders go, `programResult` how those of programs go, and the handlers of the early-end
+// report are kept so that a test can play a program that ends at once. A start of a project
+// that goes begins a run on `processes`, when set; the test ends it there. The planners touch
+// nothing and may run on any thread; what is started is recorded when it is launched.
 class FakeShellService : public ShellService {
 public:
-    bool Execute(const std::string& file, const std::string& parameters,
-                 const std::string& workingFolder) override {
-        calls.push_back({file, parameters, workingFolder});
-        return succeed;
+    StartPlanner PlanStart(const std::string& file, const std::string& parameters,
+                           const std::string& workingFolder,
+                           const std::optional<WindowsStartOptions>& options) override {
+        StartPlan plan;
+        plan.way = StartPlan::Way::Start;
+        plan.file = file;
+        plan.parameters = parameters;
+        plan.askedFolder = workingFolder;
+        plan.options = options;
+        return [plan] { return plan; };
     }
-    StartResult Start(const std::string& file, const std::string& parameters,
-                      const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
-                      const std::optional<ProjectRun>& run) override {
-        calls.push_back({file, parameters, workingFolder, false, run});
-        earlyEndHandlers.push_back(std::move(onEarlyEnd));
-        BeginRun(result, run);
-        return result;
+    StartPlanner PlanOpenFolder(const std::string& folder) override {
+        StartPlan plan;
+        plan.way = StartPlan::Way::OpenFolder;
+        plan.file = folder;
+        return [plan] { return plan; };
     }
-    StartResult StartWindowsProgram(const std::string& file, const std::string& parameters,
-                                    const WindowsStartOptions& options, EarlyEndHandler onEarlyEnd,
-                                    const std::optional<ProjectRun>& run) override {
-        calls.push_back({file, parameters, {}, false, run, options});
-        earlyEndHandlers.push_back(std::move(onEarlyEnd));
-        BeginRun(result, run);
-        return result;
+    StartPlanner PlanProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder) override {
+        StartPlan plan;
+        plan.way = StartPlan::Way::Program;
+        plan.file = program;
+        plan.asked = arguments;
+        plan.askedFolder = workingFolder;
+        return [plan] { return plan; };
     }
-    StartResult OpenFolder(const std::string& folder, EarlyEndHandler onEarlyEnd) override {
-        calls.push_back({folder, {}, {}, true});
-        earlyEndHandlers.push_back(std::move(onEarlyEnd));
-        return result;
-    }
-    // Recorded apart from the other starts; answered with `programResult`.
-    StartResult StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder, EarlyEndHandler onEarlyEnd,
-                             const std::optional<ProjectRun>& run) override {
-        programCalls.push_back({program, arguments, workingFolder, run});
-        earlyEndHandlers.push_back(std::move(onEarlyEnd));
-        BeginRun(programResult, run);
-        return programResult;
+    StartResult Launch(const StartPlan& plan, EarlyEndHandler onEarlyEnd,
+                       const std::optional<ProjectRun>& run) override {
+        if (onEarlyEnd) {
+            earlyEndHandlers.push_back(std::move(onEarlyEnd));
+        }
+        StartResult answer = result;
+        switch (plan.way) {
+        case StartPlan::Way::Start:
+            calls.push_back(
+                {plan.file, plan.parameters, plan.askedFolder, false, run, plan.options});
+            answer = succeed ? result : StartResult{StartResult::Status::Failed, {}};
+            break;
+        case StartPlan::Way::OpenFolder:
+            calls.push_back({plan.file, {}, {}, true});
+            return answer;
+        case StartPlan::Way::Program:
+            programCalls.push_back({plan.file, plan.asked, plan.askedFolder, run});
+            answer = programResult;
+            break;
+        }
+        if (processes != nullptr && run && answer.Started()) {
+            processes->Begin(*run);
+        }
+        return answer;
     }
     std::vector<ShellCall> calls;
     std::vector<EarlyEndHandler> earlyEndHandlers;
@@ -78,13 +96,6 @@ public:
     std::vector<ProgramCall> programCalls;
     StartResult programResult{StartResult::Status::Started, {}};
     FakeProcessWatcher* processes = nullptr;
-
-private:
-    void BeginRun(const StartResult& answer, const std::optional<ProjectRun>& run) {
-        if (processes != nullptr && run && answer.Started()) {
-            processes->Begin(*run);
-        }
-    }
 };
 
 // Knows the locales a test says are installed.

@@ -25,12 +25,12 @@ QIcon FakeIconService::OpenFolderIcon() {
 QIcon FakeIconService::WebAddressIcon() {
     return Swatch(Qt::cyan);
 }
-QIcon FakeIconService::DocumentIcon(const QString& hostPath) {
-    documentsAsked.push_back(hostPath);
+QIcon FakeIconService::DocumentIcon(const FilePicture& read) {
+    documentsAsked.push_back(read.hostPath);
     return Swatch(Qt::magenta);
 }
-QIcon FakeIconService::ExecutableIcon(const QString& hostPath) {
-    executablesAsked.push_back(hostPath);
+QIcon FakeIconService::ExecutableIcon(const FilePicture& read) {
+    executablesAsked.push_back(read.hostPath);
     return executablesHaveIcons ? Swatch(Qt::blue) : QIcon();
 }
 QIcon FakeIconService::GenericDocumentIcon() {

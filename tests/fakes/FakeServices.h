@@ -81,13 +81,13 @@ public:
     QIcon ClosedFolderIcon() override;
     QIcon OpenFolderIcon() override;
     QIcon WebAddressIcon() override;
-    QIcon DocumentIcon(const QString& hostPath) override;
-    QIcon ExecutableIcon(const QString& hostPath) override;
+    QIcon DocumentIcon(const FilePicture& read) override;
+    QIcon ExecutableIcon(const FilePicture& read) override;
     QIcon GenericDocumentIcon() override;
 
     // false: executables hold no icon of their own.
     bool executablesHaveIcons = true;
-    // The host paths asked about, in order.
+    // The host paths of the pictures made, in order.
     std::vector<QString> documentsAsked;
     std::vector<QString> executablesAsked;
 };

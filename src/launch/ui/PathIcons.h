@@ -19,9 +19,20 @@ public:
     // wine: resolves DOS-form paths; without it such a path is found nowhere.
     PathIcons(IconService& icons, std::shared_ptr<const WineEnvironment> wine);
 
-    // path: CP932, DOS or POSIX form, a web address or empty. Never null unless the desktop
+    // What the path is, looked at where it may be (it may lie on a mount that never answers):
+    // on any thread.
+    struct Look {
+        enum class Kind { Nothing, WebAddress, Folder, Executable, Document };
+        Kind kind = Kind::Nothing;
+        FilePicture picture; // of an executable or a document
+    };
+    static Look LookAt(const std::string& path, const WineEnvironment* wine);
+
+    // The picture of what was looked at; on the window's thread. Never null unless the desktop
     // has no generic document picture either.
-    QIcon IconOf(const std::string& path) const;
+    QIcon IconOf(const Look& look) const;
+    // path: CP932, DOS or POSIX form, a web address or empty; looked at here and now.
+    QIcon IconOf(const std::string& path) const { return IconOf(LookAt(path, wine_.get())); }
 
     // Appends exactly one picture for the path, so that a list's index i stays the picture of
     // the i-th path whatever each path is.

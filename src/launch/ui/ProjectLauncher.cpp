@@ -10,7 +10,9 @@
 #include "common/ui/QtText.h"
 #include "launch/EditorLocation.h"
 #include "launch/LaunchCommands.h"
+#include "launch/ui/NotAnswering.h"
 #include "platform/HostPaths.h"
+#include "platform/UserPathWork.h"
 #include "settings/VelmoraParam.h"
 #include "wine/PrefixState.h"
 #include "wine/VirtualDesktop.h"
@@ -124,7 +126,8 @@ void ProjectLauncher::OpenProjectFolder(const LaunchTarget& target) {
     // Only ever a folder: an entry that names a file opens the folder holding it.
     const StartTarget folder{kOpenFolderCaption, target.focusedCaption, target.focusedCaption,
                              StartKind::Folder, std::nullopt};
-    ReportStart(folder, services_.shell->OpenFolder(target.focusedCaption, EarlyEndReport(folder)));
+    PlanAndStart(folder, services_.shell->PlanOpenFolder(target.focusedCaption),
+                 target.focusedCaption);
 }
 
 void ProjectLauncher::GameStart(const LaunchTarget& target) {
@@ -216,38 +219,72 @@ void ProjectLauncher::TukuruExecute(const LaunchTarget& target) {
         return;
     }
     auto project = launchcommands::ComposeEditorProject(target.focusedCaption);
-    // The editor is a Windows program: it can only follow a base path in DOS form.
-    std::string basePath = project.basePath;
-    if (pathtext::IsPosixForm(basePath)) {
-        auto dos = services_.wine->DosPathOf(basePath);
-        if (!dos) {
-            ShowError(Cp932("フォルダ ") + basePath + Cp932(" は、Wine のプレフィックス ") +
-                      codepage::Utf8ToCp932(services_.wine->Prefix()).value_or(std::string()) +
-                      Cp932(" のどのドライブにもありません。"));
-            return;
-        }
-        basePath = *dos;
-    }
 
+    // The settings file is written and the editor looked for away from the window's thread:
+    // either may lie on a mount that does not answer.
     const std::string settingsFile = editor.SettingsFilePath();
-    auto hostSettingsFile = HostPathOf(settingsFile, services_.wine.get());
-    if (!hostSettingsFile) {
-        ShowError(settingsFile +
-                  Cp932(" に書き込めません。そのドライブが Wine のプレフィックスにありません。"));
-        return;
-    }
-    for (const auto& [key, value] :
-         {std::pair{launchcommands::kProjectBasePathKey, basePath},
-          std::pair{launchcommands::kOpenedProjectFolderKey, project.folderName}}) {
-        if (!editorSettings_.WriteKey(*hostSettingsFile, launchcommands::kEditorSection, key,
-                                      value)) {
-            ShowError(settingsFile + Cp932(" に書き込めません。"));
-            return;
-        }
-    }
-    StartAndReport({kEditorCaption, editor.ProgramPath(), editor.folder, StartKind::WindowsProgram,
-                    ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}},
-                   {});
+    const StartTarget start{kEditorCaption, editor.ProgramPath(), editor.folder,
+                            StartKind::WindowsProgram,
+                            ProjectRun{target.focusedCaption, RunKind::Editor, RunRuntime::Wine}};
+    struct Written {
+        bool written = false;
+        bool driveKnown = true;   // of the settings file
+        bool baseInADrive = true; // the project's folder has a DOS form
+    };
+    std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    EditorSettingsWriter* writer = &editorSettings_;
+    std::weak_ptr<int> alive = alive_;
+    RunUserPathWork<Written>(
+        services_.pathWork,
+        [wine, settingsFile] { return HostPathForMount(settingsFile, wine.get()); },
+        [wine, writer, settingsFile, basePath = project.basePath,
+         folderName = project.folderName]() mutable {
+            Written result;
+            // The editor is a Windows program: it can only follow a base path in DOS form.
+            if (pathtext::IsPosixForm(basePath)) {
+                std::optional<std::string> dos = wine->DosPathOf(basePath);
+                if (!dos) {
+                    result.baseInADrive = false;
+                    return result;
+                }
+                basePath = *dos;
+            }
+            const std::optional<std::string> host = HostPathOf(settingsFile, wine.get());
+            if (!host) {
+                result.driveKnown = false;
+                return result;
+            }
+            for (const auto& [key, value] :
+                 {std::pair{launchcommands::kProjectBasePathKey, basePath},
+                  std::pair{launchcommands::kOpenedProjectFolderKey, folderName}}) {
+                if (!writer->WriteKey(*host, launchcommands::kEditorSection, key, value)) {
+                    return result;
+                }
+            }
+            result.written = true;
+            return result;
+        },
+        [this, alive, start, settingsFile, basePath = project.basePath,
+         prefix = services_.wine->Prefix()](std::optional<Written> written) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!written) {
+                ShowNotAnswering(start, settingsFile);
+            } else if (!written->baseInADrive) {
+                ShowError(Cp932("フォルダ ") + basePath + Cp932(" は、Wine のプレフィックス ") +
+                          codepage::Utf8ToCp932(prefix).value_or(std::string()) +
+                          Cp932(" のどのドライブにもありません。"));
+            } else if (!written->driveKnown) {
+                ShowError(settingsFile + Cp932(" に書き込めません。そのドライブが Wine の"
+                                               "プレフィックスにありません。"));
+            } else if (!written->written) {
+                ShowError(settingsFile + Cp932(" に書き込めません。"));
+            } else {
+                StartAndReport(start, {});
+            }
+        },
+        owner_);
 }
 
 void ProjectLauncher::OpenGameLog(const LaunchTarget& target) {
@@ -289,39 +326,67 @@ void ProjectLauncher::StartNativeRuntime(const LaunchTarget& target,
         ReportStart(start, {StartResult::Status::Unconvertible, {}});
         return;
     }
-    const launchcommands::NativeCommand command =
-        launchcommands::ParseNativeCommand(*text, [](const std::string& path) {
-            const QFileInfo info(QString::fromStdString(path));
-            return info.isFile() && info.isExecutable();
-        });
-    if (command.problem != launchcommands::NativeCommand::Problem::None) {
-        ShowNativeCommandProblem(start, command);
-        return;
-    }
-    start.program = codepage::Utf8ToCp932(command.words.front()).value_or(commandText);
-    // The interpreter runs on the desktop itself: it needs the folder as the host names it,
-    // in the letter case it has there.
-    std::optional<std::string> folder = HostPathOf(target.focusedCaption, services_.wine.get());
-    if (!folder) {
-        ReportStart(start, {pathtext::IsDosForm(target.focusedCaption)
-                                ? StartResult::Status::FolderMissing
-                                : StartResult::Status::Unconvertible,
-                            {}});
-        return;
-    }
-    QString host = QString::fromStdString(*folder);
-    while (host.size() > 1 && host.endsWith(QLatin1Char('/'))) {
-        host.chop(1);
-    }
-    const std::string hostFolder = host.toStdString();
-    // The command's own options first, then the project's arguments.
-    std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-    for (std::string& argument :
-         launchcommands::NativeRuntimeArguments(hostFolder, mode, settings.startSize)) {
-        arguments.push_back(std::move(argument));
-    }
-    ReportStart(start, services_.shell->StartProgram(command.words.front(), arguments, hostFolder,
-                                                     EarlyEndReport(start), start.run));
+    // The interpreter's file and the project's folder are looked at away from the window's
+    // thread; the start is then planned there too.
+    struct Found {
+        launchcommands::NativeCommand command;
+        std::optional<std::string> hostFolder; // without its trailing '/'
+    };
+    std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    std::weak_ptr<int> alive = alive_;
+    const std::string project = target.focusedCaption;
+    RunUserPathWork<Found>(
+        services_.pathWork, [wine, project] { return HostPathForMount(project, wine.get()); },
+        [wine, project, utf8 = *text] {
+            Found found;
+            found.command = launchcommands::ParseNativeCommand(utf8, [](const std::string& path) {
+                const QFileInfo info(QString::fromStdString(path));
+                return info.isFile() && info.isExecutable();
+            });
+            // The interpreter runs on the desktop itself: it needs the folder as the host names
+            // it, in the letter case it has there.
+            if (std::optional<std::string> folder = HostPathOf(project, wine.get())) {
+                while (folder->size() > 1 && folder->back() == '/') {
+                    folder->pop_back();
+                }
+                found.hostFolder = std::move(*folder);
+            }
+            return found;
+        },
+        [this, alive, start, mode, startSize = settings.startSize,
+         commandText](std::optional<Found> found) mutable {
+            if (alive.expired()) {
+                return;
+            }
+            if (!found) {
+                ShowNotAnswering(start, start.folder);
+                return;
+            }
+            const launchcommands::NativeCommand& command = found->command;
+            if (command.problem != launchcommands::NativeCommand::Problem::None) {
+                ShowNativeCommandProblem(start, command);
+                return;
+            }
+            start.program = codepage::Utf8ToCp932(command.words.front()).value_or(commandText);
+            if (!found->hostFolder) {
+                ReportStart(start,
+                            {pathtext::IsDosForm(start.folder) ? StartResult::Status::FolderMissing
+                                                               : StartResult::Status::Unconvertible,
+                             {}});
+                return;
+            }
+            const std::string& hostFolder = *found->hostFolder;
+            // The command's own options first, then the project's arguments.
+            std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
+            for (std::string& argument :
+                 launchcommands::NativeRuntimeArguments(hostFolder, mode, startSize)) {
+                arguments.push_back(std::move(argument));
+            }
+            PlanAndStart(start,
+                         services_.shell->PlanProgram(command.words.front(), arguments, hostFolder),
+                         start.folder);
+        },
+        owner_);
 }
 
 void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
@@ -343,30 +408,68 @@ void ProjectLauncher::ShowNativeCommandProblem(const StartTarget& start,
 
 void ProjectLauncher::StartAndReport(const StartTarget& target, const std::string& parameters,
                                      const std::optional<WindowsStartOptions>& options) {
-    if (!PrefixReadyFor(target)) {
-        return;
-    }
-    if (options) {
-        ReportStart(target,
-                    services_.shell->StartWindowsProgram(target.program, parameters, *options,
-                                                         EarlyEndReport(target), target.run));
-        return;
-    }
-    ReportStart(target, services_.shell->Start(target.program, parameters, {},
-                                               EarlyEndReport(target), target.run));
+    PlanAndStart(target, services_.shell->PlanStart(target.program, parameters, {}, options),
+                 target.program);
+}
+
+void ProjectLauncher::PlanAndStart(const StartTarget& target, StartPlanner planner,
+                                   const std::string& where) {
+    struct Planned {
+        StartPlan plan;
+        bool programThere = false; // a Windows program's file, asked only while no prefix is
+    };
+    std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    std::weak_ptr<int> alive = alive_;
+    const bool askProgram = target.kind == StartKind::WindowsProgram && services_.wine &&
+                            !wine::PrefixExists(services_.wine->Prefix());
+    RunUserPathWork<Planned>(
+        services_.pathWork, [wine, where] { return HostPathForMount(where, wine.get()); },
+        [planner = std::move(planner), askProgram, wine, program = target.program] {
+            Planned planned;
+            planned.plan = planner();
+            if (askProgram) {
+                const std::optional<std::string> host = HostPathOf(program, wine.get());
+                planned.programThere =
+                    host && !host->empty() && QFileInfo(QString::fromStdString(*host)).isFile();
+            }
+            return planned;
+        },
+        [this, alive, target, where](std::optional<Planned> planned) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!planned) {
+                ShowNotAnswering(target, where);
+                return;
+            }
+            if (planned->programThere && !PrefixReadyFor(target)) {
+                return;
+            }
+            ReportStart(target,
+                        services_.shell->Launch(planned->plan, EarlyEndReport(target), target.run));
+        },
+        owner_);
+}
+
+void ProjectLauncher::ShowNotAnswering(const StartTarget& target, const std::string& path) {
+    services_.dialogs->ShowMessage(owner_, NotAnsweringText(ToQString(path)),
+                                   QString::fromUtf8(target.caption), MessageIcon::Error,
+                                   MessageButtons::Ok);
+}
+
+std::shared_ptr<const WineEnvironment> ProjectLauncher::WineSnapshot() const {
+    // A copy: the settings may change on this thread while the work runs on another.
+    return std::make_shared<const WineEnvironment>(services_.wine ? *services_.wine
+                                                                  : WineEnvironment());
 }
 
 bool ProjectLauncher::PrefixReadyFor(const StartTarget& target) {
     // Wine would make a missing prefix itself, in the program's first seconds, for up to a
     // minute: a program that then ends at once would go unreported. It is made first, with a
-    // progress dialog, but only for a program that is there: a start that fails anyway is
-    // told at once, as before.
+    // progress dialog, but only for a program that is there (PlanAndStart looked): a start
+    // that fails anyway is told at once, as before.
     if (target.kind != StartKind::WindowsProgram || !services_.wine ||
         wine::PrefixExists(services_.wine->Prefix())) {
-        return true;
-    }
-    const std::optional<std::string> program = HostPathOf(target.program, services_.wine.get());
-    if (!program || program->empty() || !QFileInfo(QString::fromStdString(*program)).isFile()) {
         return true;
     }
     return PrefixPreparer(services_).EnsurePrefix(owner_, *services_.wine,

@@ -79,6 +79,12 @@ private:
     // options: for RPG_RT.exe (a game or test play); none for the editor.
     void StartAndReport(const StartTarget& target, const std::string& parameters,
                         const std::optional<WindowsStartOptions>& options = std::nullopt);
+    // The start planned where its paths may be looked at (they may not answer), then launched
+    // here. where: the path (CP932) whose mount the planning waits on, and which is named if it
+    // does not answer.
+    void PlanAndStart(const StartTarget& target, StartPlanner planner, const std::string& where);
+    void ShowNotAnswering(const StartTarget& target, const std::string& path);
+    std::shared_ptr<const WineEnvironment> WineSnapshot() const;
     // Makes a missing prefix before a Windows program's start; false when that failed (told).
     bool PrefixReadyFor(const StartTarget& target);
     void ShowNativeCommandProblem(const StartTarget& start,

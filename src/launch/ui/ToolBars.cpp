@@ -8,8 +8,10 @@
 #include "common/CodePage.h"
 #include "common/PathText.h"
 #include "common/ui/QtText.h"
+#include "launch/ui/NotAnswering.h"
 #include "launch/ui/StandardBarPictures.h"
 #include "platform/HostPaths.h"
+#include "platform/UserPathWork.h"
 
 namespace velmora {
 namespace {
@@ -144,6 +146,8 @@ QAction* ToolBars::CompanionButton(CompanionTool tool) const {
 }
 
 void ToolBars::BuildToolBars() {
+    // Answers about the pictures and programs of an earlier build are of no use any more.
+    ++generation_;
     aplImages_.clear();
     kemImages_.clear();
     int shownApl = 0;
@@ -152,43 +156,114 @@ void ToolBars::BuildToolBars() {
             ++shownApl;
         }
     }
-    int shownKem = 0;
     for (std::size_t i = 0; i < kCompanionTools.size(); ++i) {
-        const CompanionTool tool = kCompanionTools[i];
-        const std::string& folder = toolbartargets::FolderOf(record_.Kem, tool);
-        companionPrograms_[i] = FindCompanionProgram(tool);
-        const bool found = !companionPrograms_[i].empty();
-        // A picture for every tool, found or not, so that index i stays the i-th tool's.
-        std::string pictureOf = companionPrograms_[i];
-        if (!found && !folder.empty()) {
-            pictureOf =
-                toolbartargets::FileInFolder(folder, toolbartargets::NamesOf(tool).programFile);
-        }
-        pathIcons_.AddPathIcon(kemImages_, pictureOf);
-        companionButtons_[i]->setIcon(kemImages_.back());
-        companionButtons_[i]->setVisible(found);
-        if (found) {
-            ++shownKem;
-        }
+        SetupCompanionButton(i);
     }
     nml_.item->setChecked(record_.NmlVisible);
     nml_.bar->setVisible(record_.NmlVisible);
     ApplyFlag(apl_, record_.Apl.Visible, shownApl);
-    ApplyFlag(kem_, record_.Kem.Visible, shownKem);
+    ApplyCompanionBar();
 }
 
 bool ToolBars::SetupAplButton(QAction* button, stAplBtn_Setting& entry) {
-    pathIcons_.AddPathIcon(aplImages_, entry.Path);
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < aplButtons_.size(); ++i) {
+        if (aplButtons_[i] == button) {
+            aplEntries_[i] = &entry;
+            index = i;
+        }
+    }
+    // Its picture comes once the path has been looked at, away from the window's thread; the
+    // generic document stands in until then, and for a path that does not answer.
+    const int picture = static_cast<int>(aplImages_.size());
+    aplImages_.append(pathIcons_.IconOf(PathIcons::Look()));
     button->setIcon(aplImages_.back());
     // Shown by the flag alone: an entry without a path still gets its button.
     button->setVisible(entry.Enabled);
     button->setToolTip(ToQString(entry.Path));
-    for (std::size_t i = 0; i < aplButtons_.size(); ++i) {
-        if (aplButtons_[i] == button) {
-            aplEntries_[i] = &entry;
-        }
+    if (!entry.Path.empty()) {
+        const std::string path = entry.Path;
+        const std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+        RunUserPathWork<PathIcons::Look>(
+            services_.pathWork, [wine, path] { return HostPathForMount(path, wine.get()); },
+            [wine, path] { return PathIcons::LookAt(path, wine.get()); },
+            [this, alive = std::weak_ptr<int>(alive_), generation = generation_, picture, index,
+             path](std::optional<PathIcons::Look> look) {
+                if (alive.expired() || generation != generation_) {
+                    return;
+                }
+                QAction* button = aplButtons_[index];
+                aplImages_[picture] = pathIcons_.IconOf(look.value_or(PathIcons::Look()));
+                button->setIcon(aplImages_[picture]);
+                if (!look) {
+                    button->setToolTip(ToQString(path) +
+                                       QStringLiteral("（%1）").arg(NotAnsweringMark()));
+                }
+            },
+            owner_);
     }
     return entry.Enabled;
+}
+
+void ToolBars::SetupCompanionButton(std::size_t i) {
+    const CompanionTool tool = kCompanionTools[i];
+    const std::string& folder = toolbartargets::FolderOf(record_.Kem, tool);
+    const QString name = QLatin1String(toolbartargets::NamesOf(tool).name);
+    // A picture for every tool, found or not, so that index i stays the i-th tool's.
+    kemImages_.append(pathIcons_.IconOf(PathIcons::Look()));
+    companionPrograms_[i].clear();
+    QAction* button = companionButtons_[i];
+    button->setIcon(kemImages_.back());
+    button->setToolTip(name);
+    button->setVisible(false);
+    if (folder.empty()) {
+        return;
+    }
+    // Looked for away from the window's thread: the folder may lie on a mount that hangs.
+    struct Found {
+        std::string program; // as the file is named on disk; empty when there is none
+        PathIcons::Look look;
+    };
+    const std::string expected =
+        toolbartargets::FileInFolder(folder, toolbartargets::NamesOf(tool).programFile);
+    const std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    RunUserPathWork<Found>(
+        services_.pathWork, [wine, expected] { return HostPathForMount(expected, wine.get()); },
+        [wine, folder, tool, expected] {
+            Found found;
+            found.program = FindCompanionProgram(folder, tool, wine.get());
+            found.look =
+                PathIcons::LookAt(found.program.empty() ? expected : found.program, wine.get());
+            return found;
+        },
+        [this, alive = std::weak_ptr<int>(alive_), generation = generation_, i, name,
+         expected](std::optional<Found> found) {
+            if (alive.expired() || generation != generation_) {
+                return;
+            }
+            QAction* button = companionButtons_[i];
+            if (!found) {
+                // Offered all the same, marked: a click says the folder does not answer.
+                companionPrograms_[i] = expected;
+                button->setToolTip(name + QStringLiteral("（%1）").arg(NotAnsweringMark()));
+                button->setVisible(true);
+            } else {
+                companionPrograms_[i] = found->program;
+                kemImages_[static_cast<int>(i)] = pathIcons_.IconOf(found->look);
+                button->setIcon(kemImages_[static_cast<int>(i)]);
+                button->setVisible(!found->program.empty());
+            }
+            ApplyCompanionBar();
+        },
+        owner_);
+}
+
+void ToolBars::ApplyCompanionBar() {
+    int shown = 0;
+    for (QAction* button : companionButtons_) {
+        shown += button->isVisible() ? 1 : 0;
+    }
+    ApplyFlag(kem_, record_.Kem.Visible, shown);
 }
 
 void ToolBars::ApplyFlag(BarState& state, bool wanted, int buttons) {
@@ -203,14 +278,14 @@ void ToolBars::ApplyFlag(BarState& state, bool wanted, int buttons) {
     }
 }
 
-std::string ToolBars::FindCompanionProgram(CompanionTool tool) const {
-    const std::string& folder = toolbartargets::FolderOf(record_.Kem, tool);
+std::string ToolBars::FindCompanionProgram(const std::string& folder, CompanionTool tool,
+                                           const WineEnvironment* wine) {
     if (folder.empty()) {
         return {};
     }
     const std::string program =
         toolbartargets::FileInFolder(folder, toolbartargets::NamesOf(tool).programFile);
-    std::optional<std::string> host = HostPathOf(program, services_.wine.get());
+    std::optional<std::string> host = HostPathOf(program, wine);
     if (!host) {
         return {};
     }
@@ -228,11 +303,27 @@ void ToolBars::LaunchPath(const std::string& path) {
     if (path.empty()) {
         return;
     }
-    if (!services_.shell->Execute(path, {}, toolbartargets::WorkingFolderOf(path))) {
-        services_.dialogs->ShowMessage(
-            owner_, QStringLiteral("指定されたアプリケーション・ファイルを開けません。"),
-            QStringLiteral("Error"), MessageIcon::Warning, MessageButtons::Ok);
-    }
+    const std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    RunUserPathWork<StartPlan>(
+        services_.pathWork, [wine, path] { return HostPathForMount(path, wine.get()); },
+        services_.shell->PlanStart(path, {}, toolbartargets::WorkingFolderOf(path), std::nullopt),
+        [this, alive = std::weak_ptr<int>(alive_), path](std::optional<StartPlan> plan) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!plan) {
+                services_.dialogs->ShowMessage(owner_, NotAnsweringText(ToQString(path)),
+                                               QStringLiteral("Error"), MessageIcon::Warning,
+                                               MessageButtons::Ok);
+                return;
+            }
+            if (!services_.shell->Launch(*plan, {}, std::nullopt).Started()) {
+                services_.dialogs->ShowMessage(
+                    owner_, QStringLiteral("指定されたアプリケーション・ファイルを開けません。"),
+                    QStringLiteral("Error"), MessageIcon::Warning, MessageButtons::Ok);
+            }
+        },
+        owner_);
 }
 
 void ToolBars::AplButtonClick(QAction* button) {
@@ -260,47 +351,75 @@ void ToolBars::Bt_pondrelClick(const LaunchTarget& focused) {
     if (program.empty()) {
         return; // its button is hidden
     }
-    if (focused.hasFocus && !HandOff(focused.focusedCaption)) {
+    if (!focused.hasFocus) {
+        LaunchPath(program);
         return;
     }
-    LaunchPath(program);
+    HandOffThenLaunch(focused.focusedCaption, program);
 }
 
 void ToolBars::CompanionClick(CompanionTool tool) {
     LaunchPath(companionPrograms_[static_cast<std::size_t>(tool)]);
 }
 
-bool ToolBars::HandOff(const std::string& projectFolder) {
-    // The tool is a Windows program: it can only follow a folder in DOS form.
-    std::string folder = projectFolder;
-    if (pathtext::IsPosixForm(folder)) {
-        std::optional<std::string> dos =
-            services_.wine ? services_.wine->DosPathOf(folder) : std::nullopt;
-        if (!dos) {
-            const std::string prefix =
-                services_.wine
-                    ? codepage::Utf8ToCp932(services_.wine->Prefix()).value_or(std::string())
-                    : std::string();
-            ShowApplicationError(*services_.dialogs, owner_,
-                                 ToQString(Cp932("フォルダ ") + folder +
-                                           Cp932(" は、Wine のプレフィックス ") + prefix +
-                                           Cp932(" のどのドライブにもありません。")));
-            return false;
-        }
-        folder = *dos;
-    }
+void ToolBars::HandOffThenLaunch(const std::string& projectFolder, const std::string& program) {
     const std::string iniFile =
         toolbartargets::FileInFolder(record_.Kem.PonPath, toolbartargets::kHandOffFile);
-    std::optional<std::string> host = HostPathOf(iniFile, services_.wine.get());
-    // A "PONDREL.INI" already there is the file the tool reads under Wine.
-    if (!host || !handOffWriter_.WriteKey(*host, toolbartargets::kHandOffSection,
-                                          toolbartargets::kHandOffKey,
-                                          pathtext::WithoutTrailingSeparator(folder))) {
-        ShowApplicationError(*services_.dialogs, owner_,
-                             ToQString(iniFile + Cp932(" に書き込めません")));
-        return false;
-    }
-    return true;
+    // The project's DOS form and pondrel.ini (in the tool's folder) are looked at away from the
+    // window's thread: either may lie on a mount that does not answer.
+    enum class HandOff { Written, NotWritten, NoDrive };
+    const std::shared_ptr<const WineEnvironment> wine = WineSnapshot();
+    EditorSettingsWriter* writer = &handOffWriter_;
+    RunUserPathWork<HandOff>(
+        services_.pathWork, [wine, iniFile] { return HostPathForMount(iniFile, wine.get()); },
+        [wine, writer, iniFile, projectFolder] {
+            // The tool is a Windows program: it can only follow a folder in DOS form.
+            std::string folder = projectFolder;
+            if (pathtext::IsPosixForm(folder)) {
+                std::optional<std::string> dos = wine->DosPathOf(folder);
+                if (!dos) {
+                    return HandOff::NoDrive;
+                }
+                folder = *dos;
+            }
+            std::optional<std::string> host = HostPathOf(iniFile, wine.get());
+            // A "PONDREL.INI" already there is the file the tool reads under Wine.
+            return host && writer->WriteKey(*host, toolbartargets::kHandOffSection,
+                                            toolbartargets::kHandOffKey,
+                                            pathtext::WithoutTrailingSeparator(folder))
+                       ? HandOff::Written
+                       : HandOff::NotWritten;
+        },
+        [this, alive = std::weak_ptr<int>(alive_), iniFile, program, projectFolder,
+         prefix = services_.wine ? services_.wine->Prefix()
+                                 : std::string()](std::optional<HandOff> done) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!done) {
+                services_.dialogs->ShowMessage(owner_, NotAnsweringText(ToQString(iniFile)),
+                                               QStringLiteral("Error"), MessageIcon::Warning,
+                                               MessageButtons::Ok);
+            } else if (*done == HandOff::NoDrive) {
+                ShowApplicationError(
+                    *services_.dialogs, owner_,
+                    ToQString(Cp932("フォルダ ") + projectFolder +
+                              Cp932(" は、Wine のプレフィックス ") +
+                              codepage::Utf8ToCp932(prefix).value_or(std::string()) +
+                              Cp932(" のどのドライブにもありません。")));
+            } else if (*done == HandOff::NotWritten) {
+                ShowApplicationError(*services_.dialogs, owner_,
+                                     ToQString(iniFile + Cp932(" に書き込めません")));
+            } else {
+                LaunchPath(program);
+            }
+        },
+        owner_);
+}
+
+std::shared_ptr<const WineEnvironment> ToolBars::WineSnapshot() const {
+    return std::make_shared<const WineEnvironment>(services_.wine ? *services_.wine
+                                                                  : WineEnvironment());
 }
 
 ToolBars::BarState* ToolBars::StateOfItem(QAction* item) {

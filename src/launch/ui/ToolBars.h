@@ -13,6 +13,7 @@
 #include <QList>
 #include <QToolBar>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "launch/EditorSettingsWriter.h"
@@ -93,10 +94,19 @@ private:
 
     void BuildStandardBar();
     void SetUpButton(QToolBar& bar, QAction* action);
-    std::string FindCompanionProgram(toolbartargets::CompanionTool tool) const;
+    // The i-th companion tool's button, once its folder has been looked in.
+    void SetupCompanionButton(std::size_t i);
+    void ApplyCompanionBar();
+    // The tool's program file in its folder, named as it is on disk; empty when there is none.
+    // Looks at the folder: on any thread.
+    static std::string FindCompanionProgram(const std::string& folder,
+                                            toolbartargets::CompanionTool tool,
+                                            const WineEnvironment* wine);
     void ApplyFlag(BarState& state, bool wanted, int buttons);
     BarState* StateOfItem(QAction* item);
-    bool HandOff(const std::string& projectFolder);
+    // Writes the focused project into pondrel.ini, then starts the tool.
+    void HandOffThenLaunch(const std::string& projectFolder, const std::string& program);
+    std::shared_ptr<const WineEnvironment> WineSnapshot() const;
 
     Services& services_;
     stToolBarParam& record_;
@@ -119,6 +129,10 @@ private:
     QList<QIcon> nmlImages_; // ImageList_NmlBar
     QList<QIcon> aplImages_; // ImageList_Aplbar
     QList<QIcon> kemImages_; // ImageList_Kembar
+    // Each build's number: what comes back about an earlier one is dropped.
+    int generation_ = 0;
+    // What comes back after we are gone is dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace velmora

@@ -19,6 +19,7 @@
 #include "launch/ToolBarTargets.h"
 #include "platform/HostPaths.h"
 #include "platform/Services.h"
+#include "platform/UserPathWork.h"
 
 namespace velmora {
 namespace {
@@ -361,12 +362,21 @@ QString TCustomizeForm::InitialFolderOf(const std::string& current) const {
     if (folder.empty()) {
         return {};
     }
-    std::optional<std::string> host = HostPathOf(folder, services_.wine.get());
-    // A web address or a relative name has no folder the dialog could open.
-    if (!host || host->empty() || host->front() != '/') {
-        return {};
-    }
-    return ResolveLetterCase(QString::fromStdString(*host));
+    // Looked at away from the window's thread: a folder on a mount that does not answer gives
+    // no start folder, and the dialog opens where it would without one.
+    auto wine = std::make_shared<const WineEnvironment>(services_.wine ? *services_.wine
+                                                                       : WineEnvironment());
+    return WaitForUserPathWork<QString>(
+               services_.pathWork, [wine, folder] { return HostPathForMount(folder, wine.get()); },
+               [wine, folder] {
+                   std::optional<std::string> host = HostPathOf(folder, wine.get());
+                   // A web address or a relative name has no folder the dialog could open.
+                   if (!host || host->empty() || host->front() != '/') {
+                       return QString();
+                   }
+                   return ResolveLetterCase(QString::fromStdString(*host));
+               })
+        .value_or(QString());
 }
 
 std::optional<std::string> TCustomizeForm::ChosenText(const QString& hostFile) {

@@ -26,6 +26,7 @@
 #include "launch/ShellWords.h"
 #include "platform/HostPaths.h"
 #include "platform/Services.h"
+#include "platform/UserPathWork.h"
 #include "settings/ColourValue.h"
 #include "settings/ui/ColourSample.h"
 #include "settings/ui/QtColour.h"
@@ -630,12 +631,24 @@ void TSettingForm::Chk_UseTryClick() {
 void TSettingForm::Bt_RefClick() {
     OpenFileRequest request;
     request.filter = kTrialFileFilter;
-    // Where the edit says the trial edition is, when that folder is there.
+    // Where the edit says the trial edition is, when that folder is there; looked at away from
+    // the window's thread (it may lie on a mount that does not answer, and then the dialog
+    // opens where it would without it).
     if (std::optional<std::string> typed = Ed_TryPath->Cp932Text()) {
-        const std::optional<std::string> folder = HostPathOf(*typed, services_.wine.get());
-        if (folder && !folder->empty() && QFileInfo(QString::fromStdString(*folder)).isDir()) {
-            request.initialFolder = QString::fromStdString(*folder);
-        }
+        auto wine = std::make_shared<const WineEnvironment>(services_.wine ? *services_.wine
+                                                                           : WineEnvironment());
+        request.initialFolder =
+            WaitForUserPathWork<QString>(
+                services_.pathWork,
+                [wine, path = *typed] { return HostPathForMount(path, wine.get()); },
+                [wine, path = *typed] {
+                    const std::optional<std::string> folder = HostPathOf(path, wine.get());
+                    return folder && !folder->empty() &&
+                                   QFileInfo(QString::fromStdString(*folder)).isDir()
+                               ? QString::fromStdString(*folder)
+                               : QString();
+                })
+                .value_or(QString());
     }
     std::optional<QString> chosen = services_.dialogs->ChooseOpenFile(this, request);
     if (!chosen) {
