@@ -29,6 +29,7 @@ benchmarks=(
     "search            bench/search/velmora_search_bench"
     "search_window     bench/search/velmora_search_window_bench"
     "unpack            bench/archive/velmora_unpack_bench"
+    "history           bench/history/velmora_history_bench"
 )
 
 quick=0

@@ -14,7 +14,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           gcc-mingw-w64-i686 libfontconfig-dev fonts-ipafont-mincho)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-               xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils
+               xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils sqlite3
                p7zip-full libarchive-tools libfuse3-dev fuse3
                # the package checks (scripts/check-package.sh)
                lintian desktop-file-utils appstream dpkg-dev strace)

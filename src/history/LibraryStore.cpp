@@ -327,9 +327,10 @@ int LibraryStore::MarkLeftOpen() {
     return transaction.Commit() ? changed : 0;
 }
 
-std::vector<GameRecord> LibraryStore::ReadGames(SqliteStatement& statement) {
-    std::vector<GameRecord> games;
-    while (statement.Step() == Step::Row) {
+bool LibraryStore::ReadGames(SqliteStatement& statement,
+                             const std::function<void(GameRecord&)>& visit) {
+    Step step = statement.Step();
+    for (; step == Step::Row; step = statement.Step()) {
         GameRecord game;
         game.path = statement.Blob(0);
         game.figures.plays = static_cast<int>(statement.Integer(1));
@@ -340,9 +341,20 @@ std::vector<GameRecord> LibraryStore::ReadGames(SqliteStatement& statement) {
         game.figures.editMs = statement.Integer(6);
         game.settings.runtime = RuntimeOf(statement.Integer(7));
         game.settings.startSize = StartSizeOf(statement.Integer(8));
-        games.push_back(std::move(game));
+        visit(game);
     }
+    return step == Step::Done;
+}
+
+std::vector<GameRecord> LibraryStore::ReadGames(SqliteStatement& statement) {
+    std::vector<GameRecord> games;
+    ReadGames(statement, [&games](GameRecord& game) { games.push_back(std::move(game)); });
     return games;
+}
+
+bool LibraryStore::VisitGames(const std::function<void(GameRecord&)>& visit) {
+    SqliteStatement statement = db_.Prepare(kGameColumns);
+    return ReadGames(statement, visit);
 }
 
 std::vector<GameRecord> LibraryStore::Games() {

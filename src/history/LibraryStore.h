@@ -13,6 +13,7 @@
 //
 // Not thread-safe: one thread owns a store.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ public:
 
     // Every game that was started or has settings of its own.
     std::vector<GameRecord> Games();
+    // The same, one at a time, for a caller that keeps them in its own way (the record may be
+    // moved from). Returns whether the whole table was read.
+    bool VisitGames(const std::function<void(GameRecord&)>& visit);
     std::optional<GameRecord> Game(const std::string& path);
     // Only the games with settings of their own (few; read first at start-up).
     std::vector<GameRecord> GamesWithSettings();
@@ -97,6 +101,8 @@ private:
     bool Configure();
     bool Migrate(int from);
     std::vector<GameRecord> ReadGames(SqliteStatement& statement);
+    static bool ReadGames(SqliteStatement& statement,
+                          const std::function<void(GameRecord&)>& visit);
 
     std::string path_;
     std::optional<PrivateFolder> folder_;

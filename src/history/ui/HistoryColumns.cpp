@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "catalogue/TCustomItem.h"
 #include "catalogue/TCustomItems.h"
 #include "catalogue/ui/ProjectListController.h"
 #include "catalogue/ui/ProjectListModel.h"
@@ -53,8 +54,30 @@ HistoryColumns::HistoryColumns(PlayHistory& history, ProjectListView& list, QObj
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint& at) { headerMenu_->popup(header->mapToGlobal(at)); });
     list_.SetExtraColumns(this);
-    connect(&history_, &PlayHistory::FiguresReset, this, &HistoryColumns::Refresh);
-    connect(&history_, &PlayHistory::GameChanged, this, &HistoryColumns::Refresh);
+    connect(&history_, &PlayHistory::FiguresReset, this, [this] {
+        lastTexts_ = nullptr;
+        texts_.clear();
+        Refresh();
+    });
+    connect(&history_, &PlayHistory::GameChanged, this, [this](const QByteArray& path) {
+        lastTexts_ = nullptr;
+        texts_.erase(path.toStdString());
+        Refresh();
+    });
+}
+
+const HistoryColumns::Texts& HistoryColumns::TextsOf(const std::string& path) const {
+    auto found = texts_.find(path);
+    if (found != texts_.end()) {
+        return found->second;
+    }
+    const PlayFigures* figures = history_.FiguresOf(path);
+    Texts texts;
+    texts.cells[LastPlayed] =
+        LastPlayedText(figures != nullptr ? figures->lastPlayedMs : std::nullopt, locale_);
+    texts.cells[PlayTime] = PlayTimeText(figures != nullptr ? figures->playMs : 0);
+    texts.cells[Plays] = QString::number(figures != nullptr ? figures->plays : 0);
+    return texts_.emplace(path, std::move(texts)).first->second;
 }
 
 void HistoryColumns::Refresh() {
@@ -124,16 +147,13 @@ QVariant HistoryColumns::Data(const TCustomItem& entry, int column, int role) co
     if (role != Qt::DisplayRole) {
         return {};
     }
-    const PlayFigures* figures = history_.FiguresOf(entry.GetField(0));
-    switch (kind) {
-    case LastPlayed:
-        return LastPlayedText(figures != nullptr ? figures->lastPlayedMs : std::nullopt, locale_);
-    case PlayTime:
-        return PlayTimeText(figures != nullptr ? figures->playMs : 0);
-    case Plays:
-        return QString::number(figures != nullptr ? figures->plays : 0);
+    const std::uint64_t revision = CatalogueRevision();
+    if (lastTexts_ == nullptr || lastEntry_ != &entry || lastRevision_ != revision) {
+        lastTexts_ = &TextsOf(entry.GetField(0));
+        lastEntry_ = &entry;
+        lastRevision_ = revision;
     }
-    return {};
+    return lastTexts_->cells[kind];
 }
 
 int HistoryColumns::Width(int column) const {

@@ -6,7 +6,11 @@
 // history has them.
 #include <QLocale>
 #include <QObject>
+#include <QString>
 #include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "catalogue/ui/EntryColumns.h"
 #include "settings/LayoutValues.h"
@@ -45,6 +49,13 @@ public:
     void Sort(TCustomItems& items, int column, bool descending) const override;
 
 private:
+    // The texts of a game's three cells, made once until its figures change: a list that
+    // paints 100,000 rows asks for each cell again and again, and a date in the desktop's
+    // form costs far more to make than to look up.
+    struct Texts {
+        std::array<QString, kKindCount> cells;
+    };
+    const Texts& TextsOf(const std::string& path) const;
     // Where a shown column would stand among the shown ones.
     int PlaceOf(Kind kind) const;
     void Refresh();
@@ -56,6 +67,12 @@ private:
     std::array<QAction*, kKindCount> items_{};
     QMenu* headerMenu_ = nullptr;
     QLocale locale_ = QLocale::system();
+    mutable std::unordered_map<std::string, Texts> texts_;
+    // The row asked for last: its cells are asked one after the other, and while the
+    // catalogue does not change the entry's path is the same.
+    mutable const TCustomItem* lastEntry_ = nullptr;
+    mutable std::uint64_t lastRevision_ = 0;
+    mutable const Texts* lastTexts_ = nullptr;
 };
 
 } // namespace velmora

@@ -70,18 +70,18 @@ void PlayHistory::Open() {
         Answer([this, opened, own = std::move(own)] {
             ReportOpen(opened);
             for (const GameRecord& game : own) {
-                games_[game.path] = game;
+                games_[game.path] = {game.figures, game.settings};
             }
             state_ = State::SettingsRead;
         });
-        std::vector<GameRecord> all = store.Games();
-        Answer([this, all = std::move(all)]() mutable {
-            games_.clear();
-            games_.reserve(all.size());
-            for (GameRecord& game : all) {
-                std::string key = game.path;
-                games_.emplace(std::move(key), std::move(game));
-            }
+        // Made here, so that the window's thread only takes it over: 100,000 games would
+        // keep it from the user for tens of milliseconds.
+        auto all = std::make_shared<Games>();
+        store.VisitGames([&all](GameRecord& game) {
+            all->emplace(std::move(game.path), Game{game.figures, game.settings});
+        });
+        Answer([this, all] {
+            games_.swap(*all);
             state_ = State::Loaded;
             emit FiguresReset();
         });
@@ -146,9 +146,7 @@ void PlayHistory::SetSettings(const std::string& path, const GameSettings& setti
     if (!Available()) {
         return;
     }
-    GameRecord& game = games_[path];
-    game.path = path;
-    game.settings = settings;
+    games_[path].settings = settings;
     emit GameChanged(QByteArray::fromStdString(path));
     Post([this, path, settings](LibraryStore& store) {
         const bool written = store.SetSettings(path, settings);
@@ -168,7 +166,7 @@ void PlayHistory::TakeGame(const GameRecord& game) {
     if (state_ == State::Unusable) {
         return;
     }
-    games_[game.path] = game;
+    games_[game.path] = {game.figures, game.settings};
     emit GameChanged(QByteArray::fromStdString(game.path));
 }
 

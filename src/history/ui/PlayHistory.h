@@ -47,12 +47,6 @@ public:
     GameSettings SettingsOf(const std::string& path) const;
     // Held at once, written in the background.
     void SetSettings(const std::string& path, const GameSettings& settings);
-    // Every game that has figures.
-    template <typename Visit> void ForEachGame(Visit visit) const {
-        for (const auto& [path, game] : games_) {
-            visit(path, game.figures);
-        }
-    }
 
     // A start of a project began; returns the key of its end.
     std::uint64_t PlayStarted(const PlayStart& start);
@@ -72,6 +66,12 @@ signals:
 
 private:
     enum class State { Opening, SettingsRead, Loaded, Unusable };
+    // What is held of a game, by its path.
+    struct Game {
+        PlayFigures figures;
+        GameSettings settings;
+    };
+    using Games = std::unordered_map<std::string, Game>;
     // Runs on the history's thread.
     void Post(std::function<void(LibraryStore&)> job);
     // Answers from the history's thread.
@@ -82,7 +82,7 @@ private:
 
     QString path_;
     State state_ = State::Opening;
-    std::unordered_map<std::string, GameRecord> games_;
+    Games games_;
     std::uint64_t nextKey_ = 1;
     bool toldUnusable_ = false;
     bool toldWriteFailure_ = false;
