@@ -28,6 +28,7 @@
 #include "archive/ui/ArchiveImport.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/CatalogueDrops.h"
 #include "catalogue/ui/CatalogueHistory.h"
 #include "catalogue/ui/CatalogueTreeView.h"
 #include "catalogue/ui/EntryTransfer.h"
@@ -387,6 +388,16 @@ void TMainForm::FormCreate() {
                                                          *services_.dialogs, this, itemDataFormat_);
         entryTransfer_->SetHistory(steps_);
     }
+    drops_ = new CatalogueDrops(*TreeView, *ProjectList, *steps_, itemDataFormat_, this);
+    drops_->searchDroppedFolders = [this](Folder* target, const QStringList& paths) {
+        // Into the folder they were dropped on, which the list then shows.
+        if (target != tree_.Selected()) {
+            tree_.SetSelected(target);
+            TreeView->Select(target);
+            TreeViewChange(target);
+        }
+        WMDropFiles(paths);
+    };
     // 5-6: the program folder and the help file.
     appPath_ = services_.locations.programFolder;
     helpFile_ = services_.locations.helpFile;
@@ -795,7 +806,7 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
         archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"));
+    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"), true);
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {

@@ -24,6 +24,7 @@ namespace velmora {
 
 class ArchiveImport;
 class CatalogueAutosave;
+class CatalogueDrops;
 class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
@@ -156,6 +157,8 @@ public:
     const CatalogueAutosave& Autosave() const { return *autosave_; }
     // 元に戻す / やり直し: every change of the catalogue, one step each.
     CatalogueHistory& Steps() { return *steps_; }
+    // Drag and drop in the tree and the list.
+    CatalogueDrops& Drops() { return *drops_; }
     QUndoStack& UndoStack() { return *undoStack_; }
     void MainMenu_UndoClick();
     void MainMenu_RedoClick();
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<CatalogueAutosave> autosave_;
     QUndoStack* undoStack_ = nullptr;   // owned by the window
     CatalogueHistory* steps_ = nullptr; // owned by the window
+    CatalogueDrops* drops_ = nullptr;   // owned by the window
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
     QString statusTexts_[2];

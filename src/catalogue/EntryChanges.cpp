@@ -257,11 +257,16 @@ std::unique_ptr<CatalogueChange> EntriesAdded(const Folder& folder, int first, i
 
 std::unique_ptr<CatalogueChange> AppendEntries(Folder& folder,
                                                const std::vector<EntryFields>& entries) {
+    return InsertEntries(folder, folder.Items() != nullptr ? folder.Items()->Count : 0, entries);
+}
+
+std::unique_ptr<CatalogueChange> InsertEntries(Folder& folder, int before,
+                                               const std::vector<EntryFields>& entries) {
     TCustomItems* items = folder.Items();
     if (items == nullptr || entries.empty()) {
         return nullptr;
     }
-    const int first = items->Count;
+    const int first = std::clamp(before, 0, static_cast<int>(items->Count));
     std::vector<TCustomItem*> made =
         items->InsertItems(first - 1, static_cast<int>(entries.size()));
     for (size_t i = 0; i < made.size(); ++i) {

@@ -29,6 +29,9 @@ std::unique_ptr<CatalogueChange> EntriesAdded(const Folder& folder, int first, i
 // Adds entries with these fields at the end of a folder.
 std::unique_ptr<CatalogueChange> AppendEntries(Folder& folder,
                                                const std::vector<EntryFields>& entries);
+// The same before the entry at a position (Count or beyond: at the end).
+std::unique_ptr<CatalogueChange> InsertEntries(Folder& folder, int before,
+                                               const std::vector<EntryFields>& entries);
 // Sorts a folder's entries by a column as the list's header click does (SortEntries). Null
 // when the order stays as it was.
 std::unique_ptr<CatalogueChange> SortFolderEntries(Folder& folder, int column, int tag);

@@ -46,16 +46,23 @@ void CatalogueHistory::EmptySelectedFolder() {
     }
 }
 
-void CatalogueHistory::EndFolderBatch(const QString& text) {
+void CatalogueHistory::EndFolderBatch(const QString& text, bool showAdded) {
     Folder* folder = batchFolder_;
     batchFolder_ = nullptr;
     auto sequence = std::make_unique<ChangeSequence>();
     sequence->Add(std::move(batchEmptying_));
+    std::vector<TCustomItem*> added;
     if (folder != nullptr && tree_.Contains(folder) && folder->Items() != nullptr) {
-        sequence->Add(
-            EntriesAdded(*folder, batchFirstAdded_, folder->Items()->Count - batchFirstAdded_));
+        const int count = folder->Items()->Count - batchFirstAdded_;
+        sequence->Add(EntriesAdded(*folder, batchFirstAdded_, count));
+        for (int i = 0; showAdded && i < count; ++i) {
+            added.push_back(folder->Items()->GetItem(batchFirstAdded_ + i));
+        }
     }
     Record(ChangeSequence::Simplest(std::move(sequence)), text);
+    if (!added.empty() && folder == tree_.Selected()) {
+        rows_.ShowChangedEntries(folder, added);
+    }
 }
 
 void CatalogueHistory::Show(const ChangeSite& site) {

@@ -39,8 +39,9 @@ public:
     void BeginFolderBatch();
     // Within a batch: the selected folder emptied (kept for the step), the rows with it.
     void EmptySelectedFolder();
-    // The batch ends: its emptying and the entries added at the end since are one step.
-    void EndFolderBatch(const QString& text);
+    // The batch ends: its emptying and the entries added at the end since are one step. With
+    // showAdded the added entries become the selected rows.
+    void EndFolderBatch(const QString& text, bool showAdded = false);
 
     // After an undo or a redo: the folder of the site selected, the rows made anew from the
     // changed catalogue, the site's entries selected.

@@ -98,6 +98,23 @@ void CatalogueTreeView::SetExpandedFolderIndexes(const std::vector<int>& indexes
     }
 }
 
+void CatalogueTreeView::EnableDragAndDrop(DropRule rule, std::function<void()> startDrag) {
+    model_.SetDropRule(std::move(rule));
+    startDrag_ = std::move(startDrag);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    // A folder closed under the pointer opens while something is held over it.
+    setAutoExpandDelay(700);
+}
+
+void CatalogueTreeView::startDrag(Qt::DropActions) {
+    // The drop carries the move out; what the drag reports afterwards changes nothing more.
+    if (startDrag_) {
+        startDrag_();
+    }
+}
+
 Folder* CatalogueTreeView::FolderAtPoint(const QPoint& viewportPoint) const {
     return model_.FolderAt(indexAt(viewportPoint));
 }

@@ -34,6 +34,10 @@ public:
     // folder lies in: it stays in view.
     void SetExpandedFolderIndexes(const std::vector<int>& indexes);
 
+    // Dragging folders and dropping onto them: what a drop may do (the model's rule) and what
+    // starts a drag of the selected folder.
+    void EnableDragAndDrop(DropRule rule, std::function<void()> startDrag);
+
     // The folder under a point of the viewport, or nullptr.
     Folder* FolderAtPoint(const QPoint& viewportPoint) const;
     // The folder under the mouse at the last right click on a folder, else nullptr; valid
@@ -55,6 +59,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
@@ -63,6 +68,7 @@ private:
     FolderTreeModel model_;
     QTimer settleTimer_;
     Folder* rightClicked_ = nullptr;
+    std::function<void()> startDrag_;
 };
 
 } // namespace velmora

@@ -23,6 +23,19 @@ QString EntryTransfer::PlainTextFormat() {
     return QStringLiteral("text/plain");
 }
 
+ClipboardService::Formats EntryTransfer::FormatsOf(const std::vector<const TCustomItem*>& entries,
+                                                   const QString& itemDataFormat) {
+    std::string plain = BuildPlainTextBlock(entries);
+    std::string itemData = BuildItemDataBlock(entries);
+    // The desktop's text is Unicode; the NUL that ends a Windows text block has no place in it.
+    plain.pop_back();
+    ClipboardService::Formats formats;
+    formats.append({PlainTextFormat(), ToQString(plain).toUtf8()});
+    formats.append(
+        {itemDataFormat, QByteArray(itemData.data(), static_cast<qsizetype>(itemData.size()))});
+    return formats;
+}
+
 bool EntryTransfer::CanPaste() const {
     return clipboard_.HasFormat(itemDataFormat_);
 }
@@ -65,14 +78,7 @@ bool EntryTransfer::CopySelectedEntries(const QString& caption) {
                              caption, MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
-    std::string plain = BuildPlainTextBlock(entries);
-    std::string itemData = BuildItemDataBlock(entries);
-    // The desktop's text is Unicode; the NUL that ends a Windows text block has no place in it.
-    plain.pop_back();
-    ClipboardService::Formats formats;
-    formats.append({PlainTextFormat(), ToQString(plain).toUtf8()});
-    formats.append(
-        {itemDataFormat_, QByteArray(itemData.data(), static_cast<qsizetype>(itemData.size()))});
+    const ClipboardService::Formats formats = FormatsOf(entries, itemDataFormat_);
     if (!clipboard_.SetFormats(formats)) {
         ShowClipboardOpenError(caption);
         return false;

@@ -3,14 +3,17 @@
 // in the private format (field 0 and field 1 of each entry) together with a plain-text list of
 // their paths for other programs. Only catalogue entries are removed, never project folders.
 #include <QString>
+#include <vector>
+
+#include "platform/ClipboardService.h"
 
 class QWidget;
 
 namespace velmora {
 
 class CatalogueHistory;
-class ClipboardService;
 class DialogService;
+class TCustomItem;
 class ProjectListController;
 
 class EntryTransfer {
@@ -37,6 +40,9 @@ public:
 
     // The plain-text companion's MIME type: the desktop's text, UTF-8.
     static QString PlainTextFormat();
+    // Entries in both forms, as Copy puts them on the clipboard (and a drag carries them).
+    static ClipboardService::Formats FormatsOf(const std::vector<const TCustomItem*>& entries,
+                                               const QString& itemDataFormat);
 
 private:
     // False when nothing reached the clipboard.

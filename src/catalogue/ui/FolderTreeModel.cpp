@@ -107,13 +107,42 @@ bool FolderTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
     Folder* folder = FolderAt(index);
     if (folder == nullptr) {
-        return Qt::NoItemFlags;
+        // The space below the folders takes drops too (a folder to the top level).
+        return drop_.decide ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     }
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!allowEditing_ || allowEditing_(folder)) {
         result |= Qt::ItemIsEditable;
     }
+    if (drop_.decide) {
+        result |= Qt::ItemIsDropEnabled;
+        if (folder != tree_.First()) {
+            result |= Qt::ItemIsDragEnabled; // the top folder stays where it is
+        }
+    }
     return result;
+}
+
+QStringList FolderTreeModel::mimeTypes() const {
+    return drop_.types;
+}
+
+Qt::DropActions FolderTreeModel::supportedDropActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions FolderTreeModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
+
+bool FolderTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                      const QModelIndex& parent) const {
+    return drop_.decide && data != nullptr && drop_.decide(*data, action, row, parent, false);
+}
+
+bool FolderTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                   const QModelIndex& parent) {
+    return drop_.decide && data != nullptr && drop_.decide(*data, action, row, parent, true);
 }
 
 void FolderTreeModel::BeginInsertFolder(Folder* parent, int row) {

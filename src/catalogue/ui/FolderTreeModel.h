@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/ui/DropRule.h"
 
 namespace velmora {
 
@@ -23,6 +24,9 @@ public:
     void SetEditingRule(std::function<bool(Folder*)> allowEditing);
     // Receives the new name when in-place editing ends with one.
     void SetEditedHandler(std::function<void(Folder*, const QString&)> edited);
+    // What may be dropped on the folders and what a drop does; folders below the top one can
+    // be dragged once it is set.
+    void SetDropRule(DropRule rule) { drop_ = std::move(rule); }
 
     Folder* FolderAt(const QModelIndex& index) const;
     QModelIndex IndexOf(const Folder* folder) const;
@@ -36,6 +40,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
 
     void BeginInsertFolder(Folder* parent, int row) override;
     void EndInsertFolder() override;
@@ -50,6 +61,7 @@ private:
     QList<QIcon> images_;
     std::function<bool(Folder*)> allowEditing_;
     std::function<void(Folder*, const QString&)> edited_;
+    DropRule drop_;
 };
 
 } // namespace velmora

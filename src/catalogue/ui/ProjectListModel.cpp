@@ -178,6 +178,40 @@ void ProjectListModel::RefreshFolderColumn() {
     }
 }
 
+Qt::ItemFlags ProjectListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        // Drops land between rows (or below the last), never on a row.
+        return drop_.decide ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    }
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (drop_.decide) {
+        result |= Qt::ItemIsDragEnabled;
+    }
+    return result;
+}
+
+QStringList ProjectListModel::mimeTypes() const {
+    return drop_.types;
+}
+
+Qt::DropActions ProjectListModel::supportedDropActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions ProjectListModel::supportedDragActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+bool ProjectListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                       const QModelIndex& parent) const {
+    return drop_.decide && data != nullptr && drop_.decide(*data, action, row, parent, false);
+}
+
+bool ProjectListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                    const QModelIndex& parent) {
+    return drop_.decide && data != nullptr && drop_.decide(*data, action, row, parent, true);
+}
+
 int ProjectListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

@@ -11,6 +11,7 @@
 
 #include "catalogue/EntryFilter.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/ui/DropRule.h"
 
 namespace velmora {
 
@@ -66,6 +67,18 @@ public:
     // The folder column's texts changed (a folder was renamed).
     void RefreshFolderColumn();
 
+    // What may be dropped between the rows and what a drop does; rows can be dragged once it
+    // is set.
+    void SetDropRule(DropRule rule) { drop_ = std::move(rule); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -79,6 +92,7 @@ private:
     bool filtered_ = false;
     bool showsFolders_ = false;
     std::vector<ShownEntry> shown_;
+    DropRule drop_;
 };
 
 } // namespace velmora

@@ -161,6 +161,22 @@ void ProjectListView::ExtraColumnsMoved(int column, int delta) {
     FitLastColumn();
 }
 
+void ProjectListView::EnableDragAndDrop(DropRule rule, std::function<void()> startDrag) {
+    model_->SetDropRule(std::move(rule));
+    startDrag_ = std::move(startDrag);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    setDragDropOverwriteMode(false);
+}
+
+void ProjectListView::startDrag(Qt::DropActions) {
+    // The drop carries the move out; what the drag reports afterwards changes nothing more.
+    if (startDrag_) {
+        startDrag_();
+    }
+}
+
 void ProjectListView::SetEntryDecorations(EntryDecorations* decorations) {
     model_->SetDecorations(decorations);
     viewport()->update();

@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueChange.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ProjectOrder.h"
+#include "catalogue/ui/DropRule.h"
 #include "launch/LaunchTarget.h"
 #include "settings/VelmoraParam.h"
 
@@ -53,6 +54,9 @@ public:
     ~ProjectListView() override;
 
     ProjectListController& Rows() const { return *rows_; }
+    // Dragging rows and dropping between them: what a drop may do (the model's rule) and what
+    // starts a drag of the selected rows.
+    void EnableDragAndDrop(DropRule rule, std::function<void()> startDrag);
     ProjectListFont& ListFont() const { return *font_; }
     void SetDblClickCommands(DblClickCommands commands) { dblClickCommands_ = std::move(commands); }
     // The entries' pictures, colours and tooltips (game icons, gone projects); none for none.
@@ -108,6 +112,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void FitLastColumn();
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<ProjectListFont> font_;
     HotTrackDelegate* hotTrack_ = nullptr;
     DblClickCommands dblClickCommands_;
+    std::function<void()> startDrag_;
     int columnTags_[2] = {2, 4};
     // The Tags of the extra columns, by their place among them; 2 until first clicked.
     std::map<int, int> extraTags_;
