@@ -28,6 +28,7 @@ void TSearchClass::Start() {
         TitledProject titled{project.path, readTitle(project.hostPath)};
         std::lock_guard<std::mutex> lock(foundMutex_);
         found_.push_back(std::move(titled));
+        ++projectsFound_;
     };
     thread_ = std::thread([this] { Execute(); });
 }

@@ -51,6 +51,9 @@ public:
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
     int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
+    // The projects the walk has found so far, whether they were added or not (already listed,
+    // a field beyond its limit).
+    int ProjectsFound() const { return projectsFound_.load(); }
     bool StartFolderEntered() const { return walk_.StartFolderEntered(); }
     // The projects not added for a path or a title beyond its limit (FoundProjectAdder).
     const FoundProjectAdder& Added() const { return adder_; }
@@ -81,6 +84,7 @@ private:
     std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};
+    std::atomic<int> projectsFound_{0};
     SearchEnd end_ = SearchEnd::StartFolderUnusable;
 };
 

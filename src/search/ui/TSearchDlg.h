@@ -37,6 +37,9 @@ public:
                               bool NoDuplicates, std::function<void()> emptyFirst = {});
     // How the last search ended.
     SearchEnd LastEnd() const { return lastEnd_; }
+    // The projects the last search found, added or not (already listed, a field beyond its
+    // limit).
+    int LastFound() const { return lastFound_; }
 
     void SearchTerminated();
     void Bt_suspendClick();
@@ -75,6 +78,7 @@ private:
     bool cancelled_ = false;
     std::function<void()> emptyFirst_;
     SearchEnd lastEnd_ = SearchEnd::Completed;
+    int lastFound_ = 0;
 };
 
 } // namespace velmora

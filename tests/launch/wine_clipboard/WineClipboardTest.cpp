@@ -1,7 +1,8 @@
 // Entries between this program and Windows programs under the real Wine, through the X11
 // clipboard of a virtual display: a stand-in built by mingw-w64 reads what the list copied,
-// and another copies two entries that the list pastes. Run under xvfb-run with
-// QT_QPA_PLATFORM=xcb; skipped only when wine, wineserver or mingw-w64 is missing.
+// and another copies two entries that the list pastes. Run on a display of its own
+// (tests/support/run_on_display.sh) with QT_QPA_PLATFORM=xcb; skipped only when wine,
+// wineserver or mingw-w64 is missing. The prefix and the stand-ins are made once for both.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,19 +42,24 @@ QByteArray Bytes(const std::string& s) {
 
 class WineClipboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The stand-ins built and the prefix made once: a fresh prefix is most of the time taken,
+    // and on a loaded machine the part most exposed to it.
+    static void SetUpTestSuite() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+            return;
         }
         wineProgram = QStandardPaths::findExecutable(QStringLiteral("wine"));
         wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
         const QString compiler = QStandardPaths::findExecutable(QString::fromLatin1(kCompiler));
         if (wineProgram.isEmpty() || wineserver.isEmpty() || compiler.isEmpty()) {
-            GTEST_SKIP() << "wine, wineserver or " << kCompiler
-                         << " is not installed (scripts/install-deps.sh test installs them)";
+            return;
         }
-        ASSERT_TRUE(temp.isValid());
-        root = temp.path() + QStringLiteral("/");
+        temp = new QTemporaryDir;
+        if (!temp->isValid()) {
+            suiteError = "no temporary folder";
+            return;
+        }
+        root = temp->path() + QStringLiteral("/");
         prefix = root + QStringLiteral("prefix");
         // Inherited by the Windows programs: a prefix of this test's own, on this display, with
         // no Mono or Gecko installer.
@@ -66,15 +72,44 @@ protected:
         for (const char* name : {"ClipboardReader", "ClipboardWriter"}) {
             const QString source =
                 QStringLiteral(VELMORA_WINE_CLIPBOARD_SOURCES "/") + QLatin1String(name) + ".c";
-            ASSERT_TRUE(RunToEnd(compiler,
-                                 {QStringLiteral("-O2"), QStringLiteral("-o"),
-                                  root + QLatin1String(name) + ".exe", source},
-                                 120000, &output))
-                << output.toStdString();
+            if (!RunToEnd(compiler,
+                          {QStringLiteral("-O2"), QStringLiteral("-o"),
+                           root + QLatin1String(name) + ".exe", source},
+                          120000, &output)) {
+                suiteError = "building " + std::string(name) + ": " + output.toStdString();
+                return;
+            }
         }
-        ASSERT_TRUE(RunToEnd(wineProgram, {QStringLiteral("wineboot"), QStringLiteral("--init")},
-                             180000, &output))
-            << output.toStdString();
+        if (!RunToEnd(wineProgram, {QStringLiteral("wineboot"), QStringLiteral("--init")}, 240000,
+                      &output)) {
+            suiteError = "wineboot --init: " + output.toStdString();
+            return;
+        }
+        ready = true;
+    }
+
+    static void TearDownTestSuite() {
+        if (!prefix.isEmpty()) {
+            RunToEnd(wineserver, {QStringLiteral("-k")}, 30000);
+        }
+        delete temp;
+        temp = nullptr;
+    }
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs an X display (run under tests/support/run_on_display.sh with "
+                            "QT_QPA_PLATFORM=xcb)";
+        }
+        if (wineProgram.isEmpty() || wineserver.isEmpty() ||
+            QStandardPaths::findExecutable(QString::fromLatin1(kCompiler)).isEmpty()) {
+            GTEST_SKIP() << "wine, wineserver or " << kCompiler
+                         << " is not installed (scripts/install-deps.sh test installs them)";
+        }
+        ASSERT_TRUE(ready) << suiteError;
+        // What a case wrote is not there for the next to find.
+        QFile::remove(root + QStringLiteral("item.bin"));
+        QFile::remove(root + QStringLiteral("text.bin"));
 
         folder = AddFolder(tree, nullptr, "f");
         view.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -84,8 +119,9 @@ protected:
         transfer = std::make_unique<EntryTransfer>(*rows, *clipboard, dialogs, &view, itemData);
     }
 
+    // Each case starts with Wine's clipboard manager of its own.
     void TearDown() override {
-        if (!wineserver.isEmpty() && !prefix.isEmpty()) {
+        if (ready) {
             RunToEnd(wineserver, {QStringLiteral("-k")}, 30000);
         }
     }
@@ -103,8 +139,10 @@ protected:
         entry->SetField(1, title);
     }
 
-    QTemporaryDir temp;
-    QString root, prefix, wineProgram, wineserver;
+    static inline QTemporaryDir* temp = nullptr;
+    static inline QString root, prefix, wineProgram, wineserver;
+    static inline bool ready = false;
+    static inline std::string suiteError;
     const QString itemData = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
     FolderTree tree;
     Folder* folder = nullptr;
