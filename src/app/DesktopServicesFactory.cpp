@@ -78,6 +78,7 @@ Services BuildDesktopServices(const QString& programFolder) {
     services.projectFiles = std::make_shared<LinuxProjectFileService>(
         (services.locations.cacheFolder + QStringLiteral("icons/")).toStdString());
     services.pathWork = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());
+    services.mountChanges = std::make_unique<MountChangeWatch>();
     services.diskSpace = std::make_shared<LinuxDiskSpaceService>();
     return services;
 }

@@ -148,6 +148,14 @@ void TMainForm::BuildControls() {
                 qOverload<>(&QWidget::update));
         missingSelection_ =
             std::make_unique<MissingProjectSelection>(ProjectList->Rows(), *projectStatus_);
+        if (services_.mountChanges) {
+            // A drive plugged in or taken away: the folder shown is checked again now, the
+            // others when next shown.
+            connect(services_.mountChanges.get(), &MountChangeWatch::Changed, this, [this] {
+                projectStatus_->FileSystemsChanged();
+                projectStatus_->ShowFolder(tree_.Selected());
+            });
+        }
     }
 
     Splitter->addWidget(TreeView);

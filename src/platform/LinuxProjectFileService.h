@@ -21,6 +21,7 @@ public:
     Presence ProjectPresence(const std::string& projectPath, const WineEnvironment& wine) override;
     QImage GameIcon(const std::string& projectPath, const WineEnvironment& wine,
                     int pixels) override;
+    void ForgetKeptListings() override { presence_.Forget(); }
 
 private:
     std::optional<GameIconCache> cache_;

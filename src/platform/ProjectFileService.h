@@ -26,6 +26,9 @@ public:
     // project has no executable or the executable holds no icon.
     virtual QImage GameIcon(const std::string& projectPath, const WineEnvironment& wine,
                             int pixels) = 0;
+    // The file systems changed (a drive mounted or taken away): what was kept of folders'
+    // listings no longer holds. Called from the window's thread.
+    virtual void ForgetKeptListings() {}
 };
 
 } // namespace velmora

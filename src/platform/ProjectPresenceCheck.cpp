@@ -91,6 +91,12 @@ std::optional<std::string> ProjectPresenceCheck::Find(const std::string& folder,
     return index->Match(cp932Name);
 }
 
+void ProjectPresenceCheck::Forget() {
+    std::lock_guard lock(mutex_);
+    listings_.clear();
+    drives_.clear();
+}
+
 bool ProjectPresenceCheck::Present(const std::string& projectPath, const WineEnvironment* wine) {
     const bool dos = pathtext::IsDosForm(projectPath);
     std::string base;

@@ -32,6 +32,8 @@ public:
 
     // Whether the project folder of a catalogue text and its marker exist (in any letter case).
     bool Present(const std::string& projectPath, const WineEnvironment* wine);
+    // Drops every listing and drive kept: the next checks look again.
+    void Forget();
 
 private:
     using Clock = std::chrono::steady_clock;

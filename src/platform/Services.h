@@ -13,6 +13,7 @@
 #include "platform/IconService.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocaleService.h"
+#include "platform/MountChangeWatch.h"
 #include "platform/PathWork.h"
 #include "platform/ProcessWatcher.h"
 #include "platform/ProjectFileService.h"
@@ -44,6 +45,9 @@ struct Services {
     // The threads that touch users' paths for the window, queued per mount with a time-out.
     // None: the windows make work of their own, with every path in one queue.
     std::shared_ptr<PathWork> pathWork;
+    // Tells when the mounts changed, so the project list checks its folder again. None: the
+    // list's marks are renewed only when they grow old.
+    std::unique_ptr<MountChangeWatch> mountChanges;
     // Shared with the shell and registry backends; configured from the settings once read.
     std::shared_ptr<WineEnvironment> wine;
     // Wine's own tools and the desktop's fonts, for preparing a prefix and the environment

@@ -118,11 +118,19 @@ TEST(ProjectStatusTrackerTest, ChecksEveryProjectOfTheFolderAndGreysTheGoneOnes)
     QTest::qWait(50);
     EXPECT_EQ(files->PresenceAsks("/games/more150/"), asked);
     EXPECT_EQ(tracker.PresenceOf("/games/gone/"), Presence::Missing);
-    // Once they no longer hold, it is: a project that came back is no longer grey.
-    tracker.SetMarksValidFor(0ms);
+    // Unless the mounts changed meanwhile (a drive plugged in): then it is, with the listings
+    // kept by the checks dropped, and a project that came back is no longer grey.
+    tracker.FileSystemsChanged();
+    EXPECT_EQ(files->Forgets(), 1);
     tracker.ShowFolder(games.folder);
     ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/gone/") == Presence::Present; }));
     EXPECT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/more150/") == asked + 1; }));
+    // So it is once the marks no longer hold.
+    files->SetMissing("/games/gone/");
+    tracker.SetMarksValidFor(0ms);
+    tracker.ShowFolder(games.folder);
+    ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/gone/") == Presence::Missing; }));
+    EXPECT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/more150/") == asked + 2; }));
 }
 
 TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
@@ -206,6 +214,28 @@ TEST(ProjectStatusTrackerTest, GoneProjectsAreMarkedWithListingsThatDoNotGrowWit
     // "/" and "/games", each once.
     EXPECT_EQ(listings[10000], listings[1000]);
     EXPECT_LE(listings[10000], 2);
+}
+
+// A drive mounted after its games were checked: the listings kept from that check would
+// still say they are gone for a while; once told that the mounts changed, the list sees them.
+TEST(ProjectStatusTrackerTest, GamesOfADriveMountedAfterTheirCheckAreSeenOnceTheMountsChanged) {
+    auto files = std::make_shared<FakeFileLookups>();
+    files->Add("/media/other", FileLookups::Kind::Folder);
+    // Stored in another letter case than the drive has it: found through the listings.
+    const std::string game = "/media/drive/Quest/";
+    TrackedFolder games({game});
+    ProjectStatusTracker tracker(std::make_shared<LinuxProjectFileService>("", files), nullptr);
+    tracker.SetMarksValidFor(0ms);
+    tracker.ShowFolder(games.folder);
+    ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf(game) == Presence::Missing; }));
+
+    files->Add("/media/drive/QUEST/RPG_RT.lmt", FileLookups::Kind::Other);
+    tracker.ShowFolder(games.folder);
+    QTest::qWait(100);
+    EXPECT_EQ(tracker.PresenceOf(game), Presence::Missing); // the listing of /media kept
+    tracker.FileSystemsChanged();
+    tracker.ShowFolder(games.folder);
+    EXPECT_TRUE(WaitFor([&] { return tracker.PresenceOf(game) == Presence::Present; }));
 }
 
 // The window with the real file service on project folders of the test's own.

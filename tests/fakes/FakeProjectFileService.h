@@ -5,6 +5,7 @@
 // only after every call has returned.
 #include <QColor>
 #include <QImage>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -65,6 +66,8 @@ public:
         std::lock_guard lock(mutex_);
         return presenceAsks_[path];
     }
+    void ForgetKeptListings() override { ++forgets_; }
+    int Forgets() const { return forgets_; }
     int IconAsks(const std::string& path) {
         std::lock_guard lock(mutex_);
         return iconAsks_[path];
@@ -86,6 +89,7 @@ private:
     std::map<std::string, int> presenceAsks_;
     std::map<std::string, int> iconAsks_;
     bool released_ = false;
+    std::atomic<int> forgets_{0};
 };
 
 } // namespace velmora

@@ -90,6 +90,8 @@ public:
                        std::function<void(SweepNews&)> news);
     // The checks of SweepPresence not yet started are forgotten.
     void DropQueued();
+    // The file systems changed: listings kept by the checks are looked at again.
+    void ForgetKeptListings() { files_->ForgetKeptListings(); }
 
     // Threads given up for now (tests).
     int StuckThreads() const;

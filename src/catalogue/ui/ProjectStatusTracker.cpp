@@ -71,6 +71,11 @@ void ProjectStatusTracker::ShowFolder(const Folder* folder) {
     }
 }
 
+void ProjectStatusTracker::FileSystemsChanged() {
+    checks_.clear();
+    probes_.ForgetKeptListings();
+}
+
 void ProjectStatusTracker::CheckFolder(const Folder& folder, FolderCheck& check) {
     check = {folder.Items(), folder.Items()->Count};
     // Only the paths are copied here, side by side in one block; everything else waits for

@@ -9,7 +9,8 @@
 // The marks of a folder stay valid for kMarksValidFor after its check ended: showing it again
 // within that time checks only what has no mark yet (entries added since, paths that did not
 // answer), so switching between folders does not start over. After that time, or when the
-// folder's list is not the one checked, the folder is checked again.
+// folder's list is not the one checked, the folder is checked again; so is every folder once
+// the file systems changed (FileSystemsChanged: a drive mounted or taken away).
 //
 // Everything is kept by the project's path text (field 0), so entries of the same project
 // share it and an entry removed meanwhile costs nothing: the marks in a compact table of
@@ -43,6 +44,10 @@ public:
 
     // The folder the list shows now: its projects are checked unless their marks still hold.
     void ShowFolder(const Folder* folder);
+    // The mounts changed: no folder's marks hold any more, and the listings kept are dropped.
+    // The marks stay shown until the checks that follow say otherwise; the caller shows the
+    // folder again to check it now.
+    void FileSystemsChanged();
     // How long a folder's marks hold (tests).
     void SetMarksValidFor(std::chrono::milliseconds validFor) { validFor_ = validFor; }
 
