@@ -39,6 +39,7 @@
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListView.h"
 #include "catalogue/ui/ProjectStatusTracker.h"
+#include "catalogue/ui/RunningProjects.h"
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
@@ -148,6 +149,14 @@ void TMainForm::BuildControls() {
         missingSelection_ =
             std::make_unique<MissingProjectSelection>(ProjectList->Rows(), *projectStatus_);
     }
+    if (services_.processes) {
+        // The rows of running games, over the icons and the marks of gone projects.
+        running_ = new RunningProjects(*services_.processes, *ProjectList, this);
+        running_->SetUnderlying(projectStatus_.get());
+        ProjectList->SetEntryDecorations(running_);
+        connect(running_, &RunningProjects::Changed, ProjectList->viewport(),
+                qOverload<>(&QWidget::update));
+    }
 
     Splitter->addWidget(TreeView);
     Splitter->addWidget(listPane);
@@ -176,6 +185,12 @@ void TMainForm::BuildControls() {
     filterCount_->setFrameShadow(QFrame::Sunken);
     filterCount_->hide(); // shown while the filter box chooses the rows
     bar->addPermanentWidget(filterCount_);
+    searchOutcome_ = new QLabel(bar);
+    searchOutcome_->setObjectName(QStringLiteral("StatusSearchOutcome"));
+    searchOutcome_->setFrameShape(QFrame::Panel);
+    searchOutcome_->setFrameShadow(QFrame::Sunken);
+    searchOutcome_->hide(); // shown after a search, until another folder is shown
+    bar->addPermanentWidget(searchOutcome_);
     setStatusBar(bar);
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
@@ -726,7 +741,27 @@ ProjectListController& TMainForm::ProjectRows() {
     return ProjectList->Rows();
 }
 
+QString TMainForm::SearchOutcomeText() const {
+    return searchOutcome_->isHidden() ? QString() : searchOutcome_->text();
+}
+
+void TMainForm::ShowSearchOutcome() {
+    const SearchCommands::Outcome outcome = searchCommands_->LastOutcome();
+    if (!outcome.searched) {
+        return;
+    }
+    searchOutcome_->setText(QStringLiteral("%1 個のプロジェクトが見つかり、%2 個を追加しました")
+                                .arg(outcome.found)
+                                .arg(outcome.added));
+    searchOutcome_->show();
+    searchOutcomeFolder_ = tree_.Selected();
+}
+
 void TMainForm::TreeViewChange(Folder* folder) {
+    if (folder != searchOutcomeFolder_) {
+        searchOutcome_->hide();
+        searchOutcomeFolder_ = nullptr;
+    }
     ProjectRows().ShowFolder(folder);
     if (projectStatus_) {
         projectStatus_->ShowFolder(folder);
@@ -807,6 +842,7 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"), true);
+    ShowSearchOutcome();
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
@@ -822,6 +858,7 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     steps_->BeginFolderBatch();
     searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
     steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
+    ShowSearchOutcome();
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {
@@ -855,6 +892,7 @@ void TMainForm::MainMenu_RPG2000SearchClick() {
     steps_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
     steps_->EndFolderBatch(QStringLiteral("検索"));
+    ShowSearchOutcome();
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 
@@ -863,7 +901,16 @@ void TMainForm::OpenProjectFolder() {
 }
 
 void TMainForm::GameStart() {
-    launcher_->GameStart(ProjectList->CurrentLaunchTarget());
+    const LaunchTarget target = ProjectList->CurrentLaunchTarget();
+    if (running_ != nullptr && target.hasFocus) {
+        TCustomItem* entry = ProjectRows().EntryAt(ProjectRows().FocusedRow());
+        if (!running_->AllowsStart(target.focusedCaption,
+                                   entry != nullptr ? entry->GetField(1) : std::string(),
+                                   *services_.dialogs, this)) {
+            return;
+        }
+    }
+    launcher_->GameStart(target);
 }
 
 void TMainForm::TestPlay() {

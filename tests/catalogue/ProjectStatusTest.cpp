@@ -117,6 +117,30 @@ TEST(ProjectStatusTrackerTest, ChecksEveryProjectOfTheFolderAndGreysTheGoneOnes)
     EXPECT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/more150/") == asked + 1; }));
 }
 
+// A game whose files were gone had no icon to read; when they come back, the next showing of
+// its folder brings its icon, without a restart.
+TEST(ProjectStatusTrackerTest, AGameWhoseFilesComeBackGetsItsIconAgain) {
+    auto files = std::make_shared<FakeProjectFileService>();
+    files->SetMissing("/games/back/");
+    TrackedFolder games({"/games/back/"});
+    ProjectStatusTracker tracker(files, nullptr);
+    tracker.ShowFolder(games.folder);
+    ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/back/") == Presence::Missing; }));
+    tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole);
+    ASSERT_TRUE(WaitFor([&] { return files->IconAsks("/games/back/") == 1; }));
+    QTest::qWait(20);
+    EXPECT_TRUE(tracker.GameIconOf("/games/back/").isNull());
+
+    files->SetMissing("/games/back/", false);
+    files->SetIcon("/games/back/", Qt::blue);
+    tracker.ShowFolder(games.folder);
+    ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/back/") == Presence::Present; }));
+    tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole); // the row painted again
+    ASSERT_TRUE(WaitFor([&] { return !tracker.GameIconOf("/games/back/").isNull(); }));
+    const QImage icon = ImageOf(tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole));
+    EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::blue));
+}
+
 TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     auto files = std::make_shared<FakeProjectFileService>();
     // More hung paths than threads, ahead of the others in the queue.

@@ -63,6 +63,7 @@ run_pass() {
     click_on "$W" 400 200
     press F3
     window_is "RPGツクール2000検索" there || fail "$wm: F3 did not open the search options"
+    sleep 0.3 # the start folder's edit takes the keyboard once the dialog is up
     xdotool type --delay 20 "$GAMES"
     press alt+s
     window_is "RPGSearch" gone || fail "$wm: the search did not end"

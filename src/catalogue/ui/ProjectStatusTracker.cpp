@@ -122,9 +122,11 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
         if (answer.presence != Presence::NotAsked) {
             shownChanged = shownChanged || (record.presence == Presence::Missing) !=
                                                (answer.presence == Presence::Missing);
-            // A check that did not end in time ended now: the icon given up with it may come.
-            if (record.presence == Presence::Unknown && answer.presence == Presence::Present &&
-                record.iconState == IconState::Done && record.icon.isNull()) {
+            // A check that did not end in time ended now, or a project that was gone is back:
+            // the icon given up with it may come.
+            if ((record.presence == Presence::Unknown || record.presence == Presence::Missing) &&
+                answer.presence == Presence::Present && record.iconState == IconState::Done &&
+                record.icon.isNull()) {
                 record.iconState = IconState::NotAsked;
                 record.urgentRound = 0;
                 shownChanged = true;

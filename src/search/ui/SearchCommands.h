@@ -29,6 +29,14 @@ public:
                      const SearchOptions& RpgSearch);
     // While either command runs (its searches and the emptying before them).
     bool Running() const { return running_; }
+    // What the last command's searches found and added, all together; searched is false when
+    // it searched nothing (the options were only kept or cancelled, nothing was dropped).
+    struct Outcome {
+        bool searched = false;
+        int found = 0;
+        int added = 0;
+    };
+    Outcome LastOutcome() const { return outcome_; }
 
 private:
     Services& services_;
@@ -36,6 +44,7 @@ private:
     FoundProjectTarget& list_;
     std::function<void()> clearSelectedFolder_;
     bool running_ = false;
+    Outcome outcome_;
 };
 
 } // namespace velmora

@@ -47,6 +47,9 @@ public:
     // order, skipping listed folders when asked to; the list takes them in as one change.
     // Returns how many entries were appended.
     int AddFoundProjects();
+    // All the calls together so far: the projects taken from the walk, and those appended.
+    int TakenCount() const { return taken_; }
+    int AddedCount() const { return added_; }
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
@@ -81,6 +84,8 @@ private:
     std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};
+    int taken_ = 0;
+    int added_ = 0;
     SearchEnd end_ = SearchEnd::StartFolderUnusable;
 };
 

@@ -133,6 +133,8 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     }
     emptyFirst_ = {};
     lastEnd_ = cancelled_ ? SearchEnd::Terminated : worker->End();
+    lastFound_ = worker->TakenCount();
+    lastAdded_ = worker->AddedCount();
     ++generation_;
     Search = nullptr;
     const int skipped = worker->SkippedNames();

@@ -35,8 +35,12 @@ public:
     // The same for a folder as the host names it (a dropped folder).
     int RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
                               bool NoDuplicates, std::function<void()> emptyFirst = {});
-    // How the last search ended.
+    // How the last search ended, how many projects it found and how many it added (a project
+    // already listed is not added again when asked so; what was found when 中止 was pressed
+    // counts in neither).
     SearchEnd LastEnd() const { return lastEnd_; }
+    int LastFound() const { return lastFound_; }
+    int LastAdded() const { return lastAdded_; }
 
     void SearchTerminated();
     void Bt_suspendClick();
@@ -75,6 +79,8 @@ private:
     bool cancelled_ = false;
     std::function<void()> emptyFirst_;
     SearchEnd lastEnd_ = SearchEnd::Completed;
+    int lastFound_ = 0;
+    int lastAdded_ = 0;
 };
 
 } // namespace velmora
