@@ -25,6 +25,7 @@ benchmarks=(
     "list_rows         bench/catalogue/list_rows_benchmark"
     "long_field        bench/catalogue/long_field_benchmark"
     "presence          bench/catalogue/presence_benchmark"
+    "startup           bench/app/startup_benchmark"
     "search            bench/search/velmora_search_bench"
     "search_window     bench/search/velmora_search_window_bench"
     "unpack            bench/archive/velmora_unpack_bench"

@@ -11,7 +11,7 @@ what=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-svg-dev libqt6svg6 libqt6network6 qt6-translations-l10n fonts-ipafont-gothic xdg-utils
           libsqlite3-dev wine wine64 wine32:i386 locales libarchive-dev
-          gcc-mingw-w64-i686 libfontconfig-dev fonts-ipafont-mincho)
+          gcc-mingw-w64-i686 libfontconfig-dev fonts-ipafont-mincho libxcb1-dev)
 if [ "$what" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                xvfb xauth xdotool imagemagick mingw-w64 openbox wmctrl x11-utils sqlite3

@@ -49,6 +49,7 @@
 #include "launch/ui/ProjectLauncher.h"
 #include "launch/ui/ToolBars.h"
 #include "platform/ClipboardFormat.h"
+#include "platform/WindowActivation.h"
 #include "search/SearchOptions.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/TSearchDlg.h"
@@ -597,8 +598,7 @@ void TMainForm::BringToFront() {
         }
     }
     if (front != nullptr) {
-        front->raise();
-        front->activateWindow();
+        ActivateAtUsersRequest(*front);
     }
 }
 
@@ -837,12 +837,7 @@ void TMainForm::WMDropFiles(const QStringList& paths) {
     if (!ProjectRows().HasFolder()) {
         return;
     }
-    const QStringList folders =
-        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
-    steps_->BeginFolderBatch();
-    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-    steps_->EndFolderBatch(QStringLiteral("ドロップしたフォルダの検索"), true);
-    ShowSearchOutcome();
+    SearchDroppedPaths(paths, QStringLiteral("ドロップしたフォルダの検索"), true);
 }
 
 void TMainForm::MainMenu_ArchiveImportClick() {
@@ -853,12 +848,28 @@ void TMainForm::MainMenu_ArchiveImportClick() {
     if (archives.isEmpty()) {
         return;
     }
-    const QStringList folders =
-        archiveImport_->UnpackArchives(archives, settings_.Archive.LibraryFolder);
+    SearchDroppedPaths(archives, QStringLiteral("アーカイブから追加"), false);
+}
+
+void TMainForm::SearchDroppedPaths(const QStringList& paths, const QString& stepName,
+                                   bool showAdded) {
+    const ArchiveImport::SortedPaths sorted =
+        archiveImport_->UnpackArchives(paths, settings_.Archive.LibraryFolder);
+    const SearchOptions options = SearchOptionsOfRecord();
+    std::vector<ArchiveImport::UnpackedArchive> withoutProject;
     steps_->BeginFolderBatch();
-    searchCommands_->WMDropFiles(this, folders, SearchOptionsOfRecord());
-    steps_->EndFolderBatch(QStringLiteral("アーカイブから追加"));
+    searchCommands_->WMDropFiles(this, sorted.folders, options);
+    // A game taken from an archive is added to what the folder holds: 追記する off empties it
+    // for a search of folders, never for an import. Searched from the last to the first, as
+    // a drop is.
+    for (auto it = sorted.unpacked.crbegin(); it != sorted.unpacked.crend(); ++it) {
+        if (searchCommands_->SearchUnpackedFolder(this, it->folder, options.DupChk) == 0) {
+            withoutProject.insert(withoutProject.begin(), *it);
+        }
+    }
+    steps_->EndFolderBatch(stepName, showAdded);
     ShowSearchOutcome();
+    archiveImport_->TellNoProjectFound(withoutProject);
 }
 
 void TMainForm::OpenGivenPaths(const QStringList& paths) {

@@ -131,10 +131,11 @@ public:
     ToolBars& Bars() { return *toolBars_; }
 
     // Folders dropped on the window (local paths in the order the desktop gave them); an
-    // archive among them is unpacked into the library folder and its folder searched.
+    // archive among them is unpacked into the library folder and its folder searched, its
+    // projects added to the selected folder's entries whatever 追記する says.
     void WMDropFiles(const QStringList& paths);
     // アーカイブから追加(&A)...: archives chosen in a file dialog, unpacked into the library
-    // folder and searched as dropped folders.
+    // folder and searched, their projects added to the selected folder's entries.
     void MainMenu_ArchiveImportClick();
     ArchiveImport& Archives() { return *archiveImport_; }
     // The one entry for paths given from outside the window: the program's command line, and
@@ -185,6 +186,10 @@ private:
     // Asked by a second instance.
     void BringToFront();
     void TakeGivenPaths();
+    // The folders among the paths searched as a drop, then the archives among them unpacked
+    // and searched; one step to undo, whose added entries become the selected rows with
+    // showAdded.
+    void SearchDroppedPaths(const QStringList& paths, const QString& stepName, bool showAdded);
     void BuildControls();
     void ConnectMenus();
     // What tells the autosave that the catalogue may have changed.

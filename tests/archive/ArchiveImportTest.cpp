@@ -166,6 +166,66 @@ TEST_F(ArchiveImportTest, DroppedArchivesAndFoldersAreSearchedAndEachRefusalIsTo
     EXPECT_EQ(h.Rows().RowCount(), 3);
 }
 
+TEST_F(ArchiveImportTest, AnImportAddsToTheFolderWhatever追記するSaysAndKeeps重複させない) {
+    // 追記する off, 重複させない on: a search of folders empties the folder first, an import never.
+    h.form->Settings().RpgSearch = {"", false, true};
+    h.AddEntries({{"/games/kept/", "kept"}});
+    const std::string hero = Archive("hero.zip", HeroZip());
+    const std::string project = Cp932Text(library + "/hero/勇者の物語/");
+    h.fakes->dialogs->filesAnswers = {QStringList{Q(hero)}};
+    TriggerAction(*h.form, "MainMenu_ArchiveImport");
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/games/kept/", project}));
+
+    // The same game unpacked where it was before (its folder was removed, its entry kept):
+    // listed already, so it is not added again, and nothing is said, for it was found.
+    fs::remove_all(library + "/hero");
+    h.form->WMDropFiles({Q(hero)});
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/games/kept/", project}));
+    EXPECT_TRUE(h.fakes->dialogs->messages.empty());
+
+    // A drop of a folder and an archive: the folder's search empties the folder once, as
+    // before; the archive's game is added after it.
+    TempFolder games;
+    games.Project("Plain", "[RPG_RT]\r\nGameTitle=Plain\r\n");
+    h.form->WMDropFiles({Q(hero), Q(games.Path("Plain"))});
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{games.Path("Plain") + "/",
+                                                   Cp932Text(library + "/hero (2)/勇者の物語/")}));
+    EXPECT_TRUE(h.fakes->dialogs->messages.empty());
+    // Each import is still one step to undo.
+    TriggerAction(*h.form, "MainMenu_Undo");
+    EXPECT_EQ(h.Paths(), (std::vector<std::string>{"/games/kept/", project}));
+}
+
+TEST_F(ArchiveImportTest, AnArchiveWithoutAProjectIsToldWithWhereItsFilesAre) {
+    h.AddEntries({{"/games/kept/", "kept"}});
+    const std::string notes =
+        Archive("readme.zip", ZipBytes({{"docs/", ""}, {"docs/manual.txt", "no game here"}}));
+    h.fakes->dialogs->filesAnswers = {QStringList{Q(notes)}};
+    TriggerAction(*h.form, "MainMenu_ArchiveImport");
+    ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
+    EXPECT_EQ(h.fakes->dialogs->messages[0].text,
+              QStringLiteral("アーカイブ「readme.zip」の中には、RPGツクール2000 のプロジェクトが"
+                             "見つかりませんでした。\n\n展開したファイルは「%1」にあります。")
+                  .arg(Q(library + "/readme")));
+    EXPECT_EQ(h.fakes->dialogs->messages[0].caption, QStringLiteral("アーカイブから追加"));
+    EXPECT_EQ(h.Paths(), std::vector<std::string>{"/games/kept/"});
+    EXPECT_TRUE(fs::exists(library + "/readme/docs/manual.txt"));
+
+    // Several in one drop: one message, in the order dropped; the game among them is added.
+    h.fakes->dialogs->messages.clear();
+    const std::string hero = Archive("hero.zip", HeroZip());
+    const std::string music = Archive("music.zip", ZipBytes({{"bgm.mid", "MThd"}}));
+    h.form->WMDropFiles({Q(notes), Q(hero), Q(music)});
+    ASSERT_EQ(h.fakes->dialogs->messages.size(), 1u);
+    EXPECT_EQ(h.fakes->dialogs->messages[0].text,
+              QStringLiteral("次のアーカイブの中には、RPGツクール2000 のプロジェクトが"
+                             "見つかりませんでした。展開したファイルは、それぞれのフォルダに"
+                             "あります。\n\n「readme.zip」: %1\n「music.zip」: %2")
+                  .arg(Q(library + "/readme (2)"), Q(library + "/music")));
+    EXPECT_EQ(h.Paths(),
+              (std::vector<std::string>{"/games/kept/", Cp932Text(library + "/hero/勇者の物語/")}));
+}
+
 TEST_F(ArchiveImportTest, ArchiveGivenOnTheCommandLineIsAdded) {
     // What the command line and a second instance hand over goes the way of a drop.
     const std::string archive =

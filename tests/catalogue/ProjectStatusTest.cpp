@@ -109,9 +109,16 @@ TEST(ProjectStatusTrackerTest, ChecksEveryProjectOfTheFolderAndGreysTheGoneOnes)
     EXPECT_EQ(ImageOf(tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole)), generic);
     EXPECT_EQ(files->IconAsks("/games/plain/"), 1);
 
-    // Shown again, the folder is checked again: a project that came back is no longer grey.
+    // Shown again while its marks hold, the folder is not checked again.
     files->SetMissing("/games/gone/", false);
     const int asked = files->PresenceAsks("/games/more150/");
+    tracker.ShowFolder(nullptr);
+    tracker.ShowFolder(games.folder);
+    QTest::qWait(50);
+    EXPECT_EQ(files->PresenceAsks("/games/more150/"), asked);
+    EXPECT_EQ(tracker.PresenceOf("/games/gone/"), Presence::Missing);
+    // Once they no longer hold, it is: a project that came back is no longer grey.
+    tracker.SetMarksValidFor(0ms);
     tracker.ShowFolder(games.folder);
     ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/gone/") == Presence::Present; }));
     EXPECT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/more150/") == asked + 1; }));
@@ -186,12 +193,10 @@ TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     EXPECT_GE(tracker.Probes().StuckThreads(), 1);
     EXPECT_LE(tracker.Probes().StuckThreads(), static_cast<int>(hung.size()));
 
-    // When the mount comes back, its threads end; their late answers change nothing.
+    // When the mount comes back, its threads end; the next showing checks again what did not
+    // answer, with the threads that are left, though the folder's marks still hold.
     files->ReleaseHungPaths();
     ASSERT_TRUE(WaitFor([&] { return tracker.Probes().StuckThreads() == 0; }));
-    QTest::qWait(20);
-    EXPECT_EQ(tracker.PresenceOf(hung[0]), Presence::Unknown);
-    // The next showing checks them again, with the threads that are left.
     tracker.ShowFolder(games.folder);
     ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf(hung[0]) == Presence::Present; }));
 }

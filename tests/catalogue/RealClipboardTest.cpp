@@ -2,8 +2,8 @@
 // other side, the way two programs meet on an X11 display. A clipboard read in the process that
 // owns it never leaves that process, so only a second process shows what goes over the wire.
 //
-// Run under a display (the CTest entry uses xvfb-run with QT_QPA_PLATFORM=xcb); without one
-// the tests skip.
+// Run under a display (the CTest entry gives it one of its own, tests/support/run_on_display.sh,
+// with QT_QPA_PLATFORM=xcb); without one the tests skip.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -99,7 +99,8 @@ struct RealClipboardFixture : ::testing::Test {
 
     void SetUp() override {
         if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
-            GTEST_SKIP() << "needs a display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+            GTEST_SKIP() << "needs a display (run under tests/support/run_on_display.sh with "
+                            "QT_QPA_PLATFORM=xcb)";
         }
         ASSERT_FALSE(hero.empty());
         folder = AddFolder(tree, nullptr, "f");

@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a private program folder, X server and runtime folder
 # for each test, the built program started as a user starts it, keys sent with xdotool.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/private_display.sh"
 
 E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e-XXXXXX")
 trap 'e2e_cleanup' EXIT
@@ -27,28 +28,10 @@ fail() {
     exit 1
 }
 
-# Starts a private X server on a display from 90 up. Xvfb tells on -displayfd once it holds
-# the display; one that finds the display taken (by a test started at the same time, here or in
-# another build folder) ends instead, and the next number is tried.
+# Starts a private X server (tests/support/private_display.sh).
 e2e_start_display() {
-    local n numberfile="$E2E_ROOT/display-number"
-    for n in $(seq 90 160); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        : >"$numberfile"
-        Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" \
-            >/dev/null 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 1 100); do
-            if [ -s "$numberfile" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || continue 2
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null || true
-    done
-    fail "no X server could be started"
+    private_display_start "$E2E_ROOT/display-number" -screen 0 1024x768x24 ||
+        fail "no X server could be started"
 }
 
 # Copies the built program into a fresh program folder: e2e_install <velmora> <folder>

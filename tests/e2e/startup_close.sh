@@ -13,7 +13,12 @@ e2e_install "$VELMORA" "$APP"
 cd /   # the files are found in the program's folder whatever the current folder
 e2e_launch "$APP/velmora"
 FIRST=$LAST_PID
-e2e_wait_window Velmora >/dev/null
+FIRST_WINDOW=$(e2e_wait_window Velmora)
+# The first window out of the way of the box, and the pointer used once before: answering the
+# box with the mouse then sends the first instance no event at all (no key, no pointer
+# entering it), so it must come to the front on the request alone.
+xdotool windowmove --sync "$FIRST_WINDOW" 300 400
+xdotool mousemove 1000 100 click 1
 
 # A second instance: its message box, then it ends by itself once the box is answered.
 e2e_launch "$APP/velmora"
@@ -28,7 +33,9 @@ for _ in $(seq 1 100); do
 done
 [ -n "$BOX" ] || fail "the second instance showed no message box"
 [ "$(xdotool getwindowname "$BOX")" = "Velmora" ] || fail "message box caption: $(xdotool getwindowname "$BOX")"
-e2e_keys "$BOX" Return
+# OK, the box's default button, is at its lower right.
+eval "$(xdotool getwindowgeometry --shell "$BOX")"
+xdotool mousemove --sync --window "$BOX" $((WIDTH - 50)) $((HEIGHT - 22)) click 1
 e2e_wait_exit "$SECOND" 20
 [ ! -e "$DATA/data.uxu" ] || fail "the second instance wrote the catalogue"
 kill -0 "$FIRST" 2>/dev/null || fail "the first instance ended"

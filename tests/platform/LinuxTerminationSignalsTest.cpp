@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -20,17 +21,13 @@ namespace {
 
 constexpr const char* kChildVariable = "VELMORA_END_WITHIN_CHILD";
 
-// The child's part: never returns by itself.
+// The child's part: never returns by itself. The stuck thread waits on a promise never kept,
+// not on a descriptor: the end closes every descriptor, and a thread that came to its read of
+// a pipe only after that (late to start on a loaded machine) would get EBADF and return.
 [[noreturn]] void WaitForEverAfterAskingForTheEnd() {
     velmora::LinuxTerminationSignals requests;
-    int never[2];
-    if (::pipe(never) != 0) {
-        ::_exit(3);
-    }
-    std::thread stuck([&never] {
-        char byte = 0;
-        (void)::read(never[0], &byte, 1); // nobody ever writes
-    });
+    std::promise<void> never; // never kept
+    std::thread stuck([future = never.get_future()] { future.wait(); });
     requests.EndWithin(std::chrono::milliseconds(100));
     stuck.join();
     ::_exit(4); // not reached: the end came first

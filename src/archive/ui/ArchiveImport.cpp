@@ -80,16 +80,16 @@ QStringList ArchiveImport::ChooseArchives() {
     return services_.dialogs->ChooseOpenFiles(owner_, request).value_or(QStringList());
 }
 
-QStringList ArchiveImport::UnpackArchives(const QStringList& paths,
-                                          const std::string& librarySetting) {
-    QStringList result;
+ArchiveImport::SortedPaths ArchiveImport::UnpackArchives(const QStringList& paths,
+                                                         const std::string& librarySetting) {
+    SortedPaths result;
     bool libraryTold = false;
     // The worker's own copy: the window may reconfigure the shared one meanwhile.
     const std::optional<WineEnvironment> wine =
         services_.wine ? std::optional<WineEnvironment>(*services_.wine) : std::nullopt;
     for (const QString& path : paths) {
         if (!IsArchiveName(path)) {
-            result << path;
+            result.folders << path;
             continue;
         }
         const QString archiveName = QFileInfo(path).fileName();
@@ -125,7 +125,7 @@ QStringList ArchiveImport::UnpackArchives(const QStringList& paths,
                                        folderName, &progress);
             });
         if (isFolder) {
-            result << path;
+            result.folders << path;
             continue;
         }
         if (!libraryUsable) {
@@ -143,7 +143,8 @@ QStringList ArchiveImport::UnpackArchives(const QStringList& paths,
             continue;
         }
         if (unpacked.status == archive::UnpackStatus::Unpacked) {
-            result << QFile::decodeName(QByteArray::fromStdString(unpacked.folder));
+            result.unpacked.push_back(
+                {archiveName, QFile::decodeName(QByteArray::fromStdString(unpacked.folder))});
             continue;
         }
         const QString message = UnpackMessage(unpacked, archiveName, library, unpacker.limits);
@@ -153,6 +154,27 @@ QStringList ArchiveImport::UnpackArchives(const QStringList& paths,
         }
     }
     return result;
+}
+
+void ArchiveImport::TellNoProjectFound(const std::vector<UnpackedArchive>& archives) {
+    if (archives.empty()) {
+        return;
+    }
+    QString text;
+    if (archives.size() == 1) {
+        text = QStringLiteral("アーカイブ「%1」の中には、RPGツクール2000 のプロジェクトが"
+                              "見つかりませんでした。\n\n展開したファイルは「%2」にあります。")
+                   .arg(archives[0].archiveName, archives[0].folder);
+    } else {
+        text = QStringLiteral("次のアーカイブの中には、RPGツクール2000 のプロジェクトが"
+                              "見つかりませんでした。展開したファイルは、それぞれのフォルダに"
+                              "あります。\n");
+        for (const UnpackedArchive& archive : archives) {
+            text += QStringLiteral("\n「%1」: %2").arg(archive.archiveName, archive.folder);
+        }
+    }
+    services_.dialogs->ShowMessage(owner_, text, kCaption, MessageIcon::Information,
+                                   MessageButtons::Ok);
 }
 
 void ArchiveImport::RemoveLeftovers(const std::string& librarySetting) {

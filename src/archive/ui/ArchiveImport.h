@@ -3,7 +3,8 @@
 // アーカイブから追加 or dropped on the window is unpacked into the library folder, into a
 // folder named after it, off the window thread and with a progress dialog for anything that
 // takes longer than a moment; an archive that could not be added is told, naming the entry at
-// fault. The new folders are then searched as dropped folders, by the caller. The window's
+// fault. The new folders are then searched by the caller, their projects added to what the
+// selected folder holds, and an archive in which none was found is told. The window's
 // thread never touches the archives or the library folder itself: a network mount that hangs
 // holds up the worker, not the window.
 #include <QString>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -38,13 +40,27 @@ public:
     // names are looked up on the disk). Empty when it names none.
     static QString LibraryFolder(const std::string& setting, const WineEnvironment* wine);
 
+    // An archive unpacked: its file name as shown, and the host folder it was unpacked into.
+    struct UnpackedArchive {
+        QString archiveName;
+        QString folder;
+    };
+    // The paths of a drop or a choice, sorted out: those that are no archives (a folder whose
+    // name only looks like an archive's among them), as given, and the archives unpacked.
+    struct SortedPaths {
+        QStringList folders;
+        std::vector<UnpackedArchive> unpacked;
+    };
+
     // The file dialog of アーカイブから追加: the archives chosen, none when cancelled.
     QStringList ChooseArchives();
-    // The paths with each archive among them unpacked into the library folder the setting
-    // names, one after the other in the order given, and replaced by its new folder; an
-    // archive that could not be added is told and left out. Other paths, and a folder whose
-    // name only looks like an archive's, stay as they are.
-    QStringList UnpackArchives(const QStringList& paths, const std::string& librarySetting);
+    // Each archive among the paths unpacked into the library folder the setting names, one
+    // after the other in the order given; an archive that could not be added is told and left
+    // out.
+    SortedPaths UnpackArchives(const QStringList& paths, const std::string& librarySetting);
+    // Tells, in one message, of the archives whose folders held no project, and where their
+    // files are; nothing for none.
+    void TellNoProjectFound(const std::vector<UnpackedArchive>& archives);
 
     // Removes, on a thread of its own, what unpacks that never ended (the program was killed)
     // left in the library folder the setting names.

@@ -1,18 +1,17 @@
 #include "catalogue/ui/ProjectProbes.h"
 
+#include <atomic>
+
 #include "platform/HostPaths.h"
 
 namespace velmora {
 
-namespace {
-// A background check of a path that a look asked now was still at.
-constexpr uint8_t kPassedOver = 0xff;
-} // namespace
-
 struct ProjectProbes::Later {
-    std::vector<std::string> paths;
-    std::vector<uint8_t> presence; // per path, a ProjectFileService::Presence once looked at
+    PackedPaths paths;
+    std::shared_ptr<PresenceMarks> marks;
     std::shared_ptr<const WineEnvironment> wine;
+    std::atomic<bool> changed{false};
+    std::size_t ended = 0; // on the window's thread
 };
 
 // The paths that looks asked now are at, until the look returns (also after its time is out).
@@ -165,44 +164,56 @@ void ProjectProbes::Hand(Answer answer) {
         Qt::QueuedConnection);
 }
 
-void ProjectProbes::AskPresenceLater(std::vector<std::string> paths) {
-    if (paths.empty()) {
+void ProjectProbes::SweepPresence(PackedPaths paths, std::shared_ptr<PresenceMarks> marks,
+                                  std::function<void(SweepNews&)> news) {
+    if (paths.Size() == 0) {
+        SweepNews none;
+        none.finished = true;
+        news(none);
         return;
     }
     auto later = std::make_shared<Later>();
-    later->presence.resize(paths.size());
     later->paths = std::move(paths);
+    later->marks = std::move(marks);
     later->wine = WineSnapshot();
     std::weak_ptr<Later> weak = later;
     later_.push_back(work_->RunInBackground(
-        later->paths.size(),
-        [later](std::size_t i) { return HostPathForMount(later->paths[i], later->wine.get()); },
-        [later, files = files_, looked = beingLookedAt_](std::size_t i) {
-            // That look tells.
-            later->presence[i] =
-                looked->Holds(later->paths[i])
-                    ? kPassedOver
-                    : static_cast<uint8_t>(files->ProjectPresence(later->paths[i], *later->wine));
+        later->paths.Size(),
+        [later](std::size_t i) {
+            return HostPathForMount(std::string(later->paths.At(i)), later->wine.get());
         },
-        [this, weak](std::vector<PathWork::BackgroundAnswer>& answers) {
+        [later, files = files_, looked = beingLookedAt_](std::size_t i) {
+            const std::string path(later->paths.At(i));
+            // A look asked now is at it: that look tells.
+            if (looked->Holds(path)) {
+                return;
+            }
+            const bool missing =
+                files->ProjectPresence(path, *later->wine) == ProjectFileService::Presence::Missing;
+            const PresenceMarks::Mark old = later->marks->Set(
+                path, missing ? PresenceMarks::Mark::Missing : PresenceMarks::Mark::Present);
+            if (missing != (old == PresenceMarks::Mark::Missing)) {
+                later->changed = true;
+            }
+        },
+        [weak, news = std::move(news)](std::vector<PathWork::BackgroundAnswer>& answers) {
             const std::shared_ptr<Later> later = weak.lock();
             if (!later) {
                 return;
             }
+            SweepNews told;
             for (const PathWork::BackgroundAnswer& piece : answers) {
-                if (piece.answered && later->presence[piece.index] == kPassedOver) {
-                    continue;
+                if (!piece.answered) {
+                    // Unless it has answered meanwhile: a late answer is still the truth.
+                    std::string path(later->paths.At(piece.index));
+                    later->marks->Set(path, PresenceMarks::Mark::Unknown, true);
+                    told.unknown.push_back(std::move(path));
                 }
-                Answer answer;
-                answer.path = later->paths[piece.index];
-                answer.presence =
-                    !piece.answered ? Presence::Unknown
-                    : later->presence[piece.index] ==
-                            static_cast<uint8_t>(ProjectFileService::Presence::Present)
-                        ? Presence::Present
-                        : Presence::Missing;
-                Hand(std::move(answer));
             }
+            later->ended += answers.size();
+            told.changed = later->changed.exchange(false) || !told.unknown.empty();
+            told.finished = later->ended >= later->paths.Size();
+            news(told);
         },
         this));
 }

@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalogue/ui/PresenceMarks.h"
 #include "platform/PathWork.h"
 #include "platform/ProjectFileService.h"
 
@@ -44,6 +45,29 @@ public:
 
     static constexpr int kThreads = PathWork::kThreadsPerMount;
 
+    // Path texts side by side in one block: what a check of a whole folder takes along.
+    struct PackedPaths {
+        std::string text;
+        std::vector<uint32_t> ends;
+        std::size_t Size() const { return ends.size(); }
+        std::string_view At(std::size_t i) const {
+            const uint32_t begin = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(text).substr(begin, ends[i] - begin);
+        }
+        void Add(std::string_view path) {
+            text += path;
+            ends.push_back(static_cast<uint32_t>(text.size()));
+        }
+    };
+    // How a check of many paths goes: `changed` when a path's mark changed in a way the list
+    // shows (gone or no longer gone, or not answering), `unknown` the paths that did not
+    // answer, `finished` once every path has been looked at.
+    struct SweepNews {
+        bool changed = false;
+        bool finished = false;
+        std::vector<std::string> unknown;
+    };
+
     // wine: the live environment; each request takes a copy made on this thread. work: the
     // program's path work (null: one of the probes' own, with every path in one queue).
     // answered: called on this thread with the answers that came in since the last call.
@@ -60,9 +84,11 @@ public:
     // request for a path being looked at adds what it asks to that look.
     void Ask(std::vector<Request> requests);
     // Whether these projects are there, in the background after every request of Ask, in this
-    // order.
-    void AskPresenceLater(std::vector<std::string> paths);
-    // The checks of AskPresenceLater not yet started are forgotten.
+    // order: each answer goes straight into `marks` from the thread that found it; `news` is
+    // told on this thread, a few times a second.
+    void SweepPresence(PackedPaths paths, std::shared_ptr<PresenceMarks> marks,
+                       std::function<void(SweepNews&)> news);
+    // The checks of SweepPresence not yet started are forgotten.
     void DropQueued();
 
     // Threads given up for now (tests).

@@ -22,7 +22,8 @@ const std::string& PathOf(const TCustomItem& entry) {
 ProjectStatusTracker::ProjectStatusTracker(std::shared_ptr<ProjectFileService> files,
                                            const WineEnvironment* wine,
                                            std::shared_ptr<PathWork> work, QObject* parent)
-    : QObject(parent), missingTip_(QStringLiteral("プロジェクトが見つかりません")),
+    : QObject(parent), marks_(std::make_shared<PresenceMarks>()),
+      missingTip_(QStringLiteral("プロジェクトが見つかりません")),
       probes_(std::move(files), wine, std::move(work),
               [this](std::vector<ProjectProbes::Answer>& answers) { TakeAnswers(answers); }) {
     // The list's small icon size, in the pixels of the finest screen.
@@ -38,56 +39,108 @@ ProjectStatusTracker::~ProjectStatusTracker() = default;
 
 void ProjectStatusTracker::ShowFolder(const Folder* folder) {
     ++round_;
-    // The checks of the folder shown before are of no use now.
+    // The checks of the folder shown before are of no use now; its marks stay.
     probes_.DropQueued();
+    for (auto it = checks_.begin(); it != checks_.end();) {
+        it = it->second.finished ? std::next(it) : checks_.erase(it);
+    }
+    recheckRows_ = true;
     if (folder == nullptr || folder->Items() == nullptr) {
         return;
     }
-    // Only the paths are copied here; everything else waits for the answers.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(folder->Items()->Count));
-    for (const TCustomItem* entry = folder->Items()->Head.Next; entry != nullptr;
-         entry = entry->Next) {
-        paths.push_back(PathOf(*entry));
+    FolderCheck& check = checks_[folder];
+    const bool valid = check.finished && check.items == folder->Items() &&
+                       check.count == folder->Items()->Count &&
+                       Clock::now() - check.ended < validFor_;
+    if (!valid) {
+        CheckFolder(*folder, check);
+        return;
     }
-    probes_.AskPresenceLater(std::move(paths));
+    // The marks hold: only what did not answer is asked again; entries that have no mark yet
+    // are asked when they are painted.
+    recheckRows_ = false;
+    if (!check.unknown.empty()) {
+        ProjectProbes::PackedPaths paths;
+        for (const std::string& path : check.unknown) {
+            paths.Add(path);
+        }
+        check.unknown.clear();
+        const unsigned round = round_;
+        probes_.SweepPresence(
+            std::move(paths), marks_,
+            [this, folder, round](ProjectProbes::SweepNews& news) { Swept(folder, round, news); });
+    }
+}
+
+void ProjectStatusTracker::CheckFolder(const Folder& folder, FolderCheck& check) {
+    check = {folder.Items(), folder.Items()->Count};
+    // Only the paths are copied here, side by side in one block; everything else waits for
+    // the answers.
+    ProjectProbes::PackedPaths paths;
+    paths.ends.reserve(static_cast<std::size_t>(folder.Items()->Count));
+    for (const TCustomItem* entry = folder.Items()->Head.Next; entry != nullptr;
+         entry = entry->Next) {
+        paths.Add(PathOf(*entry));
+    }
+    const unsigned round = round_;
+    const Folder* at = &folder;
+    probes_.SweepPresence(
+        std::move(paths), marks_,
+        [this, at, round](ProjectProbes::SweepNews& news) { Swept(at, round, news); });
+}
+
+void ProjectStatusTracker::Swept(const Folder* folder, unsigned round,
+                                 ProjectProbes::SweepNews& news) {
+    if (round == round_) {
+        auto check = checks_.find(folder);
+        if (check != checks_.end()) {
+            std::move(news.unknown.begin(), news.unknown.end(),
+                      std::back_inserter(check->second.unknown));
+            if (news.finished) {
+                check->second.finished = true;
+                check->second.ended = Clock::now();
+            }
+        }
+    }
+    if (news.changed) {
+        emit Changed();
+    }
 }
 
 QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, int role) {
     const std::string& path = PathOf(entry);
-    auto found = records_.find(path);
-    if (found == records_.end()) {
-        found = records_.try_emplace(path).first;
-    }
-    Record& record = found->second;
+    const PresenceMarks::Mark mark = marks_->Get(path);
+    Painted& painted = painted_[path];
     // A row in view: what it still lacks is asked before anything else.
-    const bool stale = record.presenceRound != round_;
-    const bool wantsIcon = record.iconState == IconState::NotAsked;
-    if ((stale || wantsIcon) && record.urgentRound != round_) {
-        record.urgentRound = round_;
+    const bool asked = painted.urgentRound == round_;
+    const bool wantsPresence = !asked && (mark == PresenceMarks::Mark::None ||
+                                          mark == PresenceMarks::Mark::Unknown || recheckRows_);
+    const bool wantsIcon = painted.iconState == IconState::NotAsked;
+    if ((wantsPresence || wantsIcon) && !asked) {
+        painted.urgentRound = round_;
         if (wantsIcon) {
-            record.iconState = IconState::Asked;
+            painted.iconState = IconState::Asked;
         }
         // The rows of one painting go as one request.
         if (urgent_.empty()) {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    std::vector<ProjectProbes::Request> asked;
-                    asked.swap(urgent_);
-                    probes_.Ask(std::move(asked));
+                    std::vector<ProjectProbes::Request> requests;
+                    requests.swap(urgent_);
+                    probes_.Ask(std::move(requests));
                 },
                 Qt::QueuedConnection);
         }
-        urgent_.push_back({path, stale, wantsIcon});
+        urgent_.push_back({path, wantsPresence, wantsIcon});
     }
-    const bool missing = record.presence == Presence::Missing;
+    const bool missing = mark == PresenceMarks::Mark::Missing;
     switch (role) {
     case Qt::DecorationRole:
         if (column != PathColumn) {
             return {};
         }
-        return record.icon.isNull() ? genericPicture_ : record.icon;
+        return painted.icon.isNull() ? genericPicture_ : painted.icon;
     case Qt::ForegroundRole:
         if (!missing) {
             return {};
@@ -101,43 +154,54 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
 }
 
 ProjectStatusTracker::Presence ProjectStatusTracker::PresenceOf(const std::string& path) const {
-    auto found = records_.find(path);
-    return found == records_.end() ? Presence::NotAsked : found->second.presence;
+    switch (marks_->Get(path)) {
+    case PresenceMarks::Mark::Present:
+        return Presence::Present;
+    case PresenceMarks::Mark::Missing:
+        return Presence::Missing;
+    case PresenceMarks::Mark::Unknown:
+        return Presence::Unknown;
+    case PresenceMarks::Mark::None:
+        break;
+    }
+    return Presence::NotAsked;
 }
 
 bool ProjectStatusTracker::IsMissing(const TCustomItem& entry) const {
-    return PresenceOf(PathOf(entry)) == Presence::Missing;
+    return marks_->Get(PathOf(entry)) == PresenceMarks::Mark::Missing;
 }
 
 QIcon ProjectStatusTracker::GameIconOf(const std::string& path) const {
-    auto found = records_.find(path);
-    return found == records_.end() ? QIcon() : found->second.icon;
+    auto found = painted_.find(path);
+    return found == painted_.end() ? QIcon() : found->second.icon;
 }
 
 void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answers) {
     // Most answers say that a project is there, which changes nothing in view.
     bool shownChanged = false;
     for (ProjectProbes::Answer& answer : answers) {
-        Record& record = records_[answer.path];
+        Painted& painted = painted_[answer.path];
         if (answer.presence != Presence::NotAsked) {
-            shownChanged = shownChanged || (record.presence == Presence::Missing) !=
-                                               (answer.presence == Presence::Missing);
+            const auto mark = answer.presence == Presence::Present   ? PresenceMarks::Mark::Present
+                              : answer.presence == Presence::Missing ? PresenceMarks::Mark::Missing
+                                                                     : PresenceMarks::Mark::Unknown;
+            const PresenceMarks::Mark old = marks_->Set(answer.path, mark);
+            shownChanged = shownChanged || (old == PresenceMarks::Mark::Missing) !=
+                                               (mark == PresenceMarks::Mark::Missing);
             // A check that did not end in time ended now, or a project that was gone is back:
             // the icon given up with it may come.
-            if ((record.presence == Presence::Unknown || record.presence == Presence::Missing) &&
-                answer.presence == Presence::Present && record.iconState == IconState::Done &&
-                record.icon.isNull()) {
-                record.iconState = IconState::NotAsked;
-                record.urgentRound = 0;
+            if ((old == PresenceMarks::Mark::Unknown || old == PresenceMarks::Mark::Missing) &&
+                mark == PresenceMarks::Mark::Present &&
+                painted.iconState == IconState::Done && painted.icon.isNull()) {
+                painted.iconState = IconState::NotAsked;
+                painted.urgentRound = 0;
                 shownChanged = true;
             }
-            record.presence = answer.presence;
-            record.presenceRound = round_;
         }
         if (answer.iconAsked) {
-            record.iconState = IconState::Done;
-            record.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
-            shownChanged = shownChanged || !record.icon.isNull();
+            painted.iconState = IconState::Done;
+            painted.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
+            shownChanged = shownChanged || !painted.icon.isNull();
         }
     }
     if (shownChanged) {

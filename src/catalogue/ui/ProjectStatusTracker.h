@@ -1,23 +1,31 @@
 #pragma once
 // ProjectStatusTracker, what the project list knows about each project on disk: its game's
-// icon and whether the project is still there. The shown folder's projects are checked in the
-// background when the folder is shown, the rows in view before the rest; icons are read for
-// the rows in view. Until an icon has come, and for a game without one, the list shows the
-// generic game picture. A project whose folder or RPG_RT.lmt is gone is shown greyed with a
+// icon and whether the project is still there. When a folder is shown, the rows in view are
+// checked first, then the rest of the folder in the background at a low priority; icons are
+// read for the rows in view. Until an icon has come, and for a game without one, the list shows
+// the generic game picture. A project whose folder or RPG_RT.lmt is gone is shown greyed with a
 // tooltip; one whose check did not end in time is unknown and shown as any other.
 //
+// The marks of a folder stay valid for kMarksValidFor after its check ended: showing it again
+// within that time checks only what has no mark yet (entries added since, paths that did not
+// answer), so switching between folders does not start over. After that time, or when the
+// folder's list is not the one checked, the folder is checked again.
+//
 // Everything is kept by the project's path text (field 0), so entries of the same project
-// share it and an entry removed meanwhile costs nothing. Lives on the window's thread.
+// share it and an entry removed meanwhile costs nothing: the marks in a compact table of
+// their own (PresenceMarks), the icons for the paths painted. Lives on the window's thread.
 #include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "catalogue/Folder.h"
 #include "catalogue/ui/EntryDecorations.h"
+#include "catalogue/ui/PresenceMarks.h"
 #include "catalogue/ui/ProjectProbes.h"
 
 namespace velmora {
@@ -26,14 +34,17 @@ class ProjectStatusTracker : public QObject, public EntryDecorations {
     Q_OBJECT
 public:
     using Presence = ProjectProbes::Presence; // NotAsked: not checked yet
+    static constexpr std::chrono::minutes kMarksValidFor{2};
 
     // work: the program's path work; null for one of the tracker's own.
     ProjectStatusTracker(std::shared_ptr<ProjectFileService> files, const WineEnvironment* wine,
                          std::shared_ptr<PathWork> work = nullptr, QObject* parent = nullptr);
     ~ProjectStatusTracker() override;
 
-    // The folder the list shows now: each of its projects is checked again.
+    // The folder the list shows now: its projects are checked unless their marks still hold.
     void ShowFolder(const Folder* folder);
+    // How long a folder's marks hold (tests).
+    void SetMarksValidFor(std::chrono::milliseconds validFor) { validFor_ = validFor; }
 
     QVariant EntryData(const TCustomItem& entry, int column, int role) override;
 
@@ -51,22 +62,36 @@ signals:
     void Changed();
 
 private:
+    using Clock = std::chrono::steady_clock;
     enum class IconState { NotAsked, Asked, Done };
-    struct Record {
-        Presence presence = Presence::NotAsked;
-        unsigned presenceRound = 0; // the folder's showing in which it was checked
-        unsigned urgentRound = 0;   // the showing in which it was last asked for the view
+    // A path painted in the list.
+    struct Painted {
+        unsigned urgentRound = 0; // the showing in which it was last asked for the view
         IconState iconState = IconState::NotAsked;
         QIcon icon;
     };
+    // The check of a folder's whole list.
+    struct FolderCheck {
+        const TCustomItems* items = nullptr; // the list checked
+        int count = 0;
+        bool finished = false;
+        Clock::time_point ended{};
+        std::vector<std::string> unknown; // the paths that did not answer
+    };
+    void CheckFolder(const Folder& folder, FolderCheck& check);
+    void Swept(const Folder* folder, unsigned round, ProjectProbes::SweepNews& news);
     void TakeAnswers(std::vector<ProjectProbes::Answer>& answers);
     QIcon SharedIcon(const QImage& image);
     QPixmap PixmapOf(const QImage& image) const;
 
-    std::unordered_map<std::string, Record> records_;
+    std::shared_ptr<PresenceMarks> marks_;
+    std::unordered_map<std::string, Painted> painted_;
+    std::unordered_map<const Folder*, FolderCheck> checks_;
     // Most games carry the same icon; they share one picture.
     std::unordered_map<std::size_t, std::pair<QImage, QIcon>> iconsByContent_;
     unsigned round_ = 1;
+    bool recheckRows_ = true; // the rows in view are checked again in this showing
+    std::chrono::milliseconds validFor_ = kMarksValidFor;
     std::vector<ProjectProbes::Request> urgent_; // asked by the painting under way
     QIcon genericPicture_;
     qreal ratio_ = 1.0;

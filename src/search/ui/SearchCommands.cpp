@@ -77,4 +77,25 @@ void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& dropped
     running_ = false;
 }
 
+std::optional<int> SearchCommands::SearchUnpackedFolder(QWidget* mainWindow, const QString& folder,
+                                                        bool noDuplicates) {
+    if (!list_.HasFolder()) {
+        return std::nullopt;
+    }
+    if (mainWindow != nullptr) {
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+    running_ = true;
+    searchDlg_.RunSearchOnHostFolder(list_, QFile::encodeName(folder).toStdString(), noDuplicates);
+    running_ = false;
+    outcome_.searched = true;
+    outcome_.found += searchDlg_.LastFound();
+    outcome_.added += searchDlg_.LastAdded();
+    if (searchDlg_.LastEnd() != SearchEnd::Completed) {
+        return std::nullopt;
+    }
+    return searchDlg_.LastFound();
+}
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 // then a search of the start folder) and folders dropped onto the window (one search each).
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "search/FoundProjectTarget.h"
 #include "search/SearchOptions.h"
@@ -27,10 +28,16 @@ public:
     // Dropped local paths, as the drop lists them; searched from the last to the first.
     void WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
                      const SearchOptions& RpgSearch);
+    // A folder an archive was just unpacked into (a host path): searched into the selected
+    // folder, whose entries stay whatever 追記する says; 重複させない holds. The projects the
+    // search found, listed already or not; nullopt when it was stopped or could not start.
+    std::optional<int> SearchUnpackedFolder(QWidget* mainWindow, const QString& folder,
+                                            bool noDuplicates);
     // While either command runs (its searches and the emptying before them).
     bool Running() const { return running_; }
-    // What the last command's searches found and added, all together; searched is false when
-    // it searched nothing (the options were only kept or cancelled, nothing was dropped).
+    // What the last command's searches found and added, all together (a drop's folders and the
+    // unpacked archives searched after them); searched is false when it searched nothing (the
+    // options were only kept or cancelled, nothing was dropped).
     struct Outcome {
         bool searched = false;
         int found = 0;

@@ -28,6 +28,7 @@ void TSearchClass::Start() {
         TitledProject titled{project.path, readTitle(project.hostPath)};
         std::lock_guard<std::mutex> lock(foundMutex_);
         found_.push_back(std::move(titled));
+        ++projectsFound_;
     };
     thread_ = std::thread([this] { Execute(); });
 }
@@ -53,7 +54,6 @@ int TSearchClass::AddFoundProjects() {
     if (batch.empty()) {
         return 0;
     }
-    taken_ += static_cast<int>(batch.size());
     const int added = adder_.AddFoundProjects(batch);
     added_ += added;
     return added;

@@ -47,13 +47,15 @@ public:
     // order, skipping listed folders when asked to; the list takes them in as one change.
     // Returns how many entries were appended.
     int AddFoundProjects();
-    // All the calls together so far: the projects taken from the walk, and those appended.
-    int TakenCount() const { return taken_; }
+    // The entries all the calls together have appended so far.
     int AddedCount() const { return added_; }
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
     int FoldersNotSearched() const { return walk_.FoldersNotSearched(); }
+    // The projects the walk has found so far, whether they were added or not (already listed,
+    // a field beyond its limit).
+    int ProjectsFound() const { return projectsFound_.load(); }
     bool StartFolderEntered() const { return walk_.StartFolderEntered(); }
     // The projects not added for a path or a title beyond its limit (FoundProjectAdder).
     const FoundProjectAdder& Added() const { return adder_; }
@@ -84,7 +86,7 @@ private:
     std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};
-    int taken_ = 0;
+    std::atomic<int> projectsFound_{0};
     int added_ = 0;
     SearchEnd end_ = SearchEnd::StartFolderUnusable;
 };

@@ -133,7 +133,7 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     }
     emptyFirst_ = {};
     lastEnd_ = cancelled_ ? SearchEnd::Terminated : worker->End();
-    lastFound_ = worker->TakenCount();
+    lastFound_ = worker->ProjectsFound();
     lastAdded_ = worker->AddedCount();
     ++generation_;
     Search = nullptr;

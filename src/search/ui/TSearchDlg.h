@@ -35,10 +35,10 @@ public:
     // The same for a folder as the host names it (a dropped folder).
     int RunSearchOnHostFolder(FoundProjectTarget& List, const std::string& hostFolder,
                               bool NoDuplicates, std::function<void()> emptyFirst = {});
-    // How the last search ended, how many projects it found and how many it added (a project
-    // already listed is not added again when asked so; what was found when 中止 was pressed
-    // counts in neither).
+    // How the last search ended.
     SearchEnd LastEnd() const { return lastEnd_; }
+    // The projects the last search found, added or not (already listed, a field beyond its
+    // limit), and those it added.
     int LastFound() const { return lastFound_; }
     int LastAdded() const { return lastAdded_; }
 

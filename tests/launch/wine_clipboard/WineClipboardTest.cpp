@@ -1,7 +1,9 @@
 // Entries between this program and Windows programs under the real Wine, through the X11
 // clipboard of a virtual display: a stand-in built by mingw-w64 reads what the list copied,
-// and another copies two entries that the list pastes. Run under xvfb-run with
-// QT_QPA_PLATFORM=xcb; skipped only when wine, wineserver or mingw-w64 is missing.
+// and another copies two entries that the list pastes. Run on a display of its own
+// (tests/support/run_on_display.sh) with QT_QPA_PLATFORM=xcb; skipped only when wine,
+// wineserver or mingw-w64 is missing. The prefix and the stand-ins are made once for both.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xcb/xcb.h>
 
 #include "catalogue/ClipboardText.h"
 #include "catalogue/FolderTree.h"
@@ -39,21 +42,64 @@ QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Qt takes an X selection with the time of the last X event it has handled. A copy made here
+// follows no input event, so that time can be older than a Windows program's taking of the
+// clipboard, and X then ignores the request ("Cannot set X11 selection owner", seen under
+// load). A property changed on a window of ours brings an event with the server's time now.
+void CatchUpWithTheServerTime(QWidget& window) {
+    struct PropertySeen : QAbstractNativeEventFilter {
+        xcb_window_t window = 0;
+        xcb_atom_t name = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if (type == "xcb_generic_event_t" &&
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+                seen = seen || (property->window == window && property->atom == name);
+            }
+            return false; // Qt handles it too, and takes its time
+        }
+    } filter;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    const char kName[] = "VELMORA_TEST_TIME";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    ASSERT_NE(atom, nullptr);
+    filter.window = static_cast<xcb_window_t>(window.winId());
+    filter.name = atom->atom;
+    std::free(atom);
+    qApp->installNativeEventFilter(&filter);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, filter.window, filter.name, XCB_ATOM_CARDINAL, 32,
+                        0, nullptr);
+    xcb_flush(c);
+    const bool seen = WaitUntil([&] { return filter.seen; }, 10000);
+    qApp->removeNativeEventFilter(&filter);
+    ASSERT_TRUE(seen);
+}
+
 class WineClipboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The stand-ins built and the prefix made once: a fresh prefix is most of the time taken,
+    // and on a loaded machine the part most exposed to it.
+    static void SetUpTestSuite() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+            return;
         }
         wineProgram = QStandardPaths::findExecutable(QStringLiteral("wine"));
         wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
         const QString compiler = QStandardPaths::findExecutable(QString::fromLatin1(kCompiler));
         if (wineProgram.isEmpty() || wineserver.isEmpty() || compiler.isEmpty()) {
-            GTEST_SKIP() << "wine, wineserver or " << kCompiler
-                         << " is not installed (scripts/install-deps.sh test installs them)";
+            return;
         }
-        ASSERT_TRUE(temp.isValid());
-        root = temp.path() + QStringLiteral("/");
+        temp = new QTemporaryDir;
+        if (!temp->isValid()) {
+            suiteError = "no temporary folder";
+            return;
+        }
+        root = temp->path() + QStringLiteral("/");
         prefix = root + QStringLiteral("prefix");
         // Inherited by the Windows programs: a prefix of this test's own, on this display, with
         // no Mono or Gecko installer.
@@ -66,15 +112,44 @@ protected:
         for (const char* name : {"ClipboardReader", "ClipboardWriter"}) {
             const QString source =
                 QStringLiteral(VELMORA_WINE_CLIPBOARD_SOURCES "/") + QLatin1String(name) + ".c";
-            ASSERT_TRUE(RunToEnd(compiler,
-                                 {QStringLiteral("-O2"), QStringLiteral("-o"),
-                                  root + QLatin1String(name) + ".exe", source},
-                                 120000, &output))
-                << output.toStdString();
+            if (!RunToEnd(compiler,
+                          {QStringLiteral("-O2"), QStringLiteral("-o"),
+                           root + QLatin1String(name) + ".exe", source},
+                          120000, &output)) {
+                suiteError = "building " + std::string(name) + ": " + output.toStdString();
+                return;
+            }
         }
-        ASSERT_TRUE(RunToEnd(wineProgram, {QStringLiteral("wineboot"), QStringLiteral("--init")},
-                             180000, &output))
-            << output.toStdString();
+        if (!RunToEnd(wineProgram, {QStringLiteral("wineboot"), QStringLiteral("--init")}, 240000,
+                      &output)) {
+            suiteError = "wineboot --init: " + output.toStdString();
+            return;
+        }
+        ready = true;
+    }
+
+    static void TearDownTestSuite() {
+        if (!prefix.isEmpty()) {
+            RunToEnd(wineserver, {QStringLiteral("-k")}, 30000);
+        }
+        delete temp;
+        temp = nullptr;
+    }
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs an X display (run under tests/support/run_on_display.sh with "
+                            "QT_QPA_PLATFORM=xcb)";
+        }
+        if (wineProgram.isEmpty() || wineserver.isEmpty() ||
+            QStandardPaths::findExecutable(QString::fromLatin1(kCompiler)).isEmpty()) {
+            GTEST_SKIP() << "wine, wineserver or " << kCompiler
+                         << " is not installed (scripts/install-deps.sh test installs them)";
+        }
+        ASSERT_TRUE(ready) << suiteError;
+        // What a case wrote is not there for the next to find.
+        QFile::remove(root + QStringLiteral("item.bin"));
+        QFile::remove(root + QStringLiteral("text.bin"));
 
         folder = AddFolder(tree, nullptr, "f");
         view.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -84,8 +159,9 @@ protected:
         transfer = std::make_unique<EntryTransfer>(*rows, *clipboard, dialogs, &view, itemData);
     }
 
+    // Each case starts with Wine's clipboard manager of its own.
     void TearDown() override {
-        if (!wineserver.isEmpty() && !prefix.isEmpty()) {
+        if (ready) {
             RunToEnd(wineserver, {QStringLiteral("-k")}, 30000);
         }
     }
@@ -103,8 +179,10 @@ protected:
         entry->SetField(1, title);
     }
 
-    QTemporaryDir temp;
-    QString root, prefix, wineProgram, wineserver;
+    static inline QTemporaryDir* temp = nullptr;
+    static inline QString root, prefix, wineProgram, wineserver;
+    static inline bool ready = false;
+    static inline std::string suiteError;
     const QString itemData = RegisteredClipboardFormat(QStringLiteral("Velmora ItemData"));
     FolderTree tree;
     Folder* folder = nullptr;
@@ -206,6 +284,7 @@ TEST_F(WineClipboardTest, EntriesAWindowsProgramCopiedArePasted) {
     EXPECT_EQ(folder->Items()->GetItem(2)->GetField(1), "Beta");
 
     // Taking the clipboard back ends the writer.
+    ASSERT_NO_FATAL_FAILURE(CatchUpWithTheServerTime(view));
     clipboard->SetFormats({{EntryTransfer::PlainTextFormat(), QByteArray("after")}});
     EXPECT_TRUE(WaitUntil([&] { return writer.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(writer.exitCode(), 0);
