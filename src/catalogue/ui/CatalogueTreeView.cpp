@@ -186,6 +186,13 @@ bool CatalogueTreeView::event(QEvent* event) {
             return true;
         }
     }
+    // A name editor opened while another window had the keyboard (the refusal's message box)
+    // takes it once this window is active again, so typing goes on where it stopped.
+    if (event->type() == QEvent::WindowActivate) {
+        if (QLineEdit* editor = OpenEditor()) {
+            editor->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     return QTreeView::event(event);
 }
 

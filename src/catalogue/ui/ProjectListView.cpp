@@ -243,7 +243,7 @@ void ProjectListView::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.setPen(palette().color(QPalette::PlaceholderText)); // as the filter box's hint
     painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
                      Qt::AlignCenter | Qt::TextWordWrap, hint);
 }

@@ -111,6 +111,12 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
     const std::string& path = PathOf(entry);
     const PresenceMarks::Mark mark = marks_->Get(path);
     Painted& painted = painted_[path];
+    // A project that was gone is back (whichever check found it): its icon may come now.
+    if (painted.iconGivenUp && mark == PresenceMarks::Mark::Present) {
+        painted.iconGivenUp = false;
+        painted.iconState = IconState::NotAsked;
+        painted.urgentRound = 0;
+    }
     // A row in view: what it still lacks is asked before anything else.
     const bool asked = painted.urgentRound == round_;
     const bool wantsPresence = !asked && (mark == PresenceMarks::Mark::None ||
@@ -201,6 +207,8 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
         if (answer.iconAsked) {
             painted.iconState = IconState::Done;
             painted.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
+            painted.iconGivenUp =
+                painted.icon.isNull() && marks_->Get(answer.path) != PresenceMarks::Mark::Present;
             shownChanged = shownChanged || !painted.icon.isNull();
         }
     }
