@@ -25,11 +25,20 @@ std::int64_t Milliseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
 }
 
-// The blocks below a folder, without following links, each inode once.
-void AddSizeBelow(const std::string& folder, GameFacts& facts) {
+// The blocks below a folder, without following links, each inode once, until the deadline.
+void AddSizeBelow(const std::string& folder, std::chrono::steady_clock::time_point deadline,
+                  GameFacts& facts) {
     std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<std::string> pending = {folder};
-    while (!pending.empty()) {
+    const auto pastDeadline = [&] {
+        if (std::chrono::steady_clock::now() < deadline) {
+            return false;
+        }
+        facts.sizeComplete = false;
+        facts.sizeCutShort = true;
+        return true;
+    };
+    while (!pending.empty() && !pastDeadline()) {
         const std::string current = std::move(pending.back());
         pending.pop_back();
         DIR* dir = ::opendir(current.c_str());
@@ -41,6 +50,9 @@ void AddSizeBelow(const std::string& folder, GameFacts& facts) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..") {
                 continue;
+            }
+            if (pastDeadline()) {
+                break;
             }
             const std::string path = current + "/" + name;
             struct stat info {};
@@ -62,7 +74,8 @@ void AddSizeBelow(const std::string& folder, GameFacts& facts) {
 
 } // namespace
 
-GameFacts ReadGameFacts(const std::string& hostFolder) {
+GameFacts ReadGameFacts(const std::string& hostFolder,
+                        std::chrono::steady_clock::time_point sizeDeadline) {
     GameFacts facts;
     std::string folder = hostFolder;
     while (folder.size() > 1 && folder.back() == '/') {
@@ -111,7 +124,7 @@ GameFacts ReadGameFacts(const std::string& hostFolder) {
                             : GameFacts::Rtp::Needed;
         }
     }
-    AddSizeBelow(folder, facts);
+    AddSizeBelow(folder, sizeDeadline, facts);
     return facts;
 }
 

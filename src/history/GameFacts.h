@@ -3,6 +3,7 @@
 // letter case) and its file version, whether the game needs the RTP (FullPackageFlag of
 // RPG_RT.ini), its save files SaveNN.lsd and the time of the newest, and how much the folder
 // takes on disk. Read on a worker thread: a folder on a slow or hung mount may take long.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +23,18 @@ struct GameFacts {
     // The blocks the folder's files and folders take, each file counted once however many
     // links it has; links are not followed.
     std::uint64_t sizeOnDisk = 0;
-    // False when part of the folder could not be read (the size is then at least that).
+    // False when part of the folder could not be read, or it was not all counted by the
+    // deadline (the size is then at least that).
     bool sizeComplete = true;
+    // The count of the folder's size stopped at the deadline.
+    bool sizeCutShort = false;
 };
 
 // hostFolder: the project folder as the host names it, with or without a trailing '/'.
-GameFacts ReadGameFacts(const std::string& hostFolder);
+// sizeDeadline: when the count of the folder's size stops where it is (a large folder on a
+// slow mount); the other facts are read whatever the time.
+GameFacts ReadGameFacts(const std::string& hostFolder,
+                        std::chrono::steady_clock::time_point sizeDeadline =
+                            std::chrono::steady_clock::time_point::max());
 
 } // namespace velmora

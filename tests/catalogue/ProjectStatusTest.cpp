@@ -75,7 +75,8 @@ TEST(ProjectStatusTrackerTest, ChecksEveryProjectOfTheFolderAndGreysTheGoneOnes)
             return tracker.PresenceOf(path) != Presence::NotAsked;
         });
     }));
-    EXPECT_GT(changes, 0);
+    // The marks are written by the check threads; the signal follows on this thread.
+    EXPECT_TRUE(WaitFor([&] { return changes > 0; }));
     EXPECT_EQ(tracker.PresenceOf("/games/plain/"), Presence::Present);
     EXPECT_EQ(tracker.PresenceOf("/games/more199/"), Presence::Present);
     EXPECT_EQ(tracker.PresenceOf("/games/gone/"), Presence::Missing);

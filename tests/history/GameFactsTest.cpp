@@ -83,4 +83,27 @@ TEST(GameFacts, WhatAFolderWithoutTheGamesFilesTells) {
     }
 }
 
+TEST(GameFacts, ASizeCountPastItsDeadlineStopsAndSaysSoWithTheOtherFactsRead) {
+    TempFolder temp;
+    temp.File("Hero/RPG_RT.exe", "MZ");
+    temp.File("Hero/RPG_RT.ini", "[RPG_RT]\r\nGameTitle=Hero\r\n");
+    temp.File("Hero/Save02.lsd", "s");
+    temp.File("Hero/Map/Map0001.lmu", std::string(20000, 'm'));
+    const GameFacts stopped =
+        ReadGameFacts((temp.Path() / "Hero").string(), std::chrono::steady_clock::now());
+    EXPECT_TRUE(stopped.folderFound);
+    EXPECT_EQ(stopped.runtimeFile, "RPG_RT.exe");
+    EXPECT_EQ(stopped.rtp, GameFacts::Rtp::Needed);
+    EXPECT_EQ(stopped.saveCount, 1);
+    EXPECT_FALSE(stopped.sizeComplete);
+    EXPECT_TRUE(stopped.sizeCutShort);
+    EXPECT_LT(stopped.sizeOnDisk, 20'000u);
+
+    const GameFacts whole = ReadGameFacts((temp.Path() / "Hero").string(),
+                                          std::chrono::steady_clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(whole.sizeComplete);
+    EXPECT_FALSE(whole.sizeCutShort);
+    EXPECT_GE(whole.sizeOnDisk, 20'000u);
+}
+
 } // namespace

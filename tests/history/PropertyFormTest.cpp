@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "about/ModalRunner.h"
@@ -19,7 +20,9 @@
 #include "history/ui/TPropertyForm.h"
 #include "launch/FakeWinePrefix.h"
 #include "launch/RecordedStarts.h"
+#include "platform/LinuxMountTable.h"
 #include "platform/LinuxShellService.h"
+#include "platform/PathWork.h"
 #include "support/BlockingMount.h"
 #include "support/MainFormHarness.h"
 
@@ -202,33 +205,68 @@ TEST_F(PropertyFixture, TheGamesOwnSettingsOverrideThePreferencesOnItsNextStart)
     EXPECT_EQ(History().SettingsOf(hero + "/").runtime, GameRuntimeChoice::Default);
 }
 
-TEST_F(PropertyFixture, AFolderOnAHungMountLeavesThePageAnswering) {
+int ThreadsOfThisProcess() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+TEST_F(PropertyFixture, AFolderOnAHungMountHoldsOnlyItsOwnPageAndSaysSo) {
     SKIP_WITHOUT_BLOCKING_MOUNT();
+    auto work = std::make_shared<PathWork>(std::make_shared<LinuxMountTable>());
+    work->SetTimeout(std::chrono::milliseconds(500));
+    h->fakes->services.pathWork = work;
     velmora::testing::BlockingMount mount({"net/hung"});
     ASSERT_TRUE(mount.Mounted()) << mount.Error();
     mount.Folder("net/hung/Game");
+    AddHero();
+    const std::string hung = mount.Path("net/hung/Game/");
     TCustomItem* entry = h->Rows().AppendListEntry();
-    entry->SetField(0, mount.Path("net/hung/Game/"));
+    entry->SetField(0, hung);
     entry->SetField(1, Cp932Text("Hung"));
-    h->SelectRows({0});
-    h->SetFocusedRow(0);
-    h->List().setFocus();
+    auto focus = [&](int row) {
+        h->SelectRows({row});
+        h->SetFocusedRow(row);
+    };
+    focus(2);
     bool answered = false;
     OpenWithKeys([&](TPropertyForm& page) {
         ASSERT_TRUE(mount.WaitBlocked(1));
         QApplication::processEvents();
         EXPECT_EQ(Text(page, "Lab_Runtime"), QStringLiteral("読み込み中…"));
         EXPECT_FALSE(page.FactsShown());
-        // The page answers at once: its settings can be chosen and it closes.
+        // The page answers at once: its settings can be chosen meanwhile.
         Choose(page, "RBox_StartSize", 1);
+        // After the time-out it says the folder does not answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.FactsShown(); }, 5000));
+        EXPECT_EQ(Text(page, "Lab_Runtime"), QStringLiteral("フォルダが応答しません"));
+        EXPECT_EQ(Text(page, "Lab_Size"), QStringLiteral("—"));
         page.findChild<QPushButton*>(QStringLiteral("Bt_Ok"))->click();
         answered = !page.isVisible();
     });
     EXPECT_TRUE(answered);
     History().WaitForWrites();
-    EXPECT_EQ(History().SettingsOf(mount.Path("net/hung/Game/")).startSize,
-              GameStartSizeChoice::Window);
-    mount.Unmount(); // the reading thread gets its answer, for a page that is gone
+    EXPECT_EQ(History().SettingsOf(hung).startSize, GameStartSizeChoice::Window);
+
+    // Each look at the hung page gives up a thread only while the mount may give up more.
+    const int threadsBefore = ThreadsOfThisProcess();
+    for (int i = 0; i < 12; ++i) {
+        focus(2);
+        OpenWithKeys([&](TPropertyForm& page) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page.FactsShown(); }, 5000));
+            EXPECT_EQ(Text(page, "Lab_Runtime"), QStringLiteral("フォルダが応答しません"));
+        });
+    }
+    EXPECT_LE(work->GivenUpThreads(hung), PathWork::kMaxThreadsPerMount);
+    EXPECT_LE(ThreadsOfThisProcess() - threadsBefore, PathWork::kMaxThreadsPerMount);
+
+    // A local game's page reads its facts meanwhile.
+    focus(1);
+    OpenWithKeys([&](TPropertyForm& page) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.FactsShown(); }, 5000));
+        EXPECT_EQ(Text(page, "Lab_Runtime"), QStringLiteral("あり（RPG_RT.exe）"));
+        EXPECT_EQ(Text(page, "Lab_Rtp"), QStringLiteral("不要（FullPackageFlag=1）"));
+    });
+    mount.Unmount(); // the given-up threads get their answers, for pages that are gone
 }
 
 } // namespace

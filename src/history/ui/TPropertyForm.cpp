@@ -1,16 +1,14 @@
 #include "history/ui/TPropertyForm.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <thread>
+#include <chrono>
 
 #include "about/ui/ContextHelp.h"
 #include "common/PathText.h"
@@ -22,7 +20,9 @@
 #include "history/ui/PlayFigureTexts.h"
 #include "history/ui/PlayHistory.h"
 #include "platform/HostPaths.h"
+#include "platform/PathWork.h"
 #include "platform/Services.h"
+#include "platform/UserPathWork.h"
 
 namespace velmora {
 namespace {
@@ -85,9 +85,7 @@ TPropertyForm::TPropertyForm(Services& services, PlayHistory& history, Game game
     ReadFactsInTheBackground();
 }
 
-TPropertyForm::~TPropertyForm() {
-    *alive_ = false;
-}
+TPropertyForm::~TPropertyForm() = default;
 
 void TPropertyForm::BuildControls() {
     Lab_Icon = Named(new QLabel(this), "Lab_Icon");
@@ -232,33 +230,45 @@ void TPropertyForm::ShowFigures() {
 }
 
 void TPropertyForm::ReadFactsInTheBackground() {
-    // The thread holds what it needs itself; it may outlive the page on a hung mount.
+    // Read in the path work of the folder's mount: a hung mount holds its own queue only, and
+    // the page says so after the time-out. The count of the folder's size stops halfway
+    // through the time-out, so that a large folder on a slow mount that answers still gets
+    // its other facts.
     std::shared_ptr<const WineEnvironment> wine =
         services_.wine ? std::make_shared<const WineEnvironment>(*services_.wine) : nullptr;
     const std::string path = game_.path;
     const bool absolute = pathtext::IsDosForm(path) || pathtext::IsPosixForm(path);
-    std::weak_ptr<bool> alive = alive_;
-    QPointer<TPropertyForm> page(this);
-    std::thread([path, absolute, wine, alive, page] {
-        GameFacts facts;
-        if (absolute) {
-            if (std::optional<std::string> host = HostPathOf(path, wine.get())) {
-                facts = ReadGameFacts(*host);
-            }
-        }
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr || alive.expired()) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [alive, page, facts] {
-                if (!alive.expired() && page) {
-                    page->ShowFacts(facts);
+    const std::chrono::milliseconds sizeBudget =
+        (services_.pathWork ? services_.pathWork->Timeout() : PathWork::kDefaultTimeout) / 2;
+    RunUserPathWork<GameFacts>(
+        services_.pathWork, [path, wine] { return HostPathForMount(path, wine.get()); },
+        [path, absolute, wine, sizeBudget] {
+            const auto deadline = std::chrono::steady_clock::now() + sizeBudget;
+            GameFacts facts;
+            if (absolute) {
+                if (std::optional<std::string> host = HostPathOf(path, wine.get())) {
+                    facts = ReadGameFacts(*host, deadline);
                 }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+            }
+            return facts;
+        },
+        [this](std::optional<GameFacts> facts) {
+            if (facts) {
+                ShowFacts(*facts);
+            } else {
+                ShowNoAnswer();
+            }
+        },
+        this);
+}
+
+void TPropertyForm::ShowNoAnswer() {
+    factsShown_ = true;
+    Lab_Runtime->setText(QStringLiteral("フォルダが応答しません"));
+    for (QLabel* label : {Lab_Version, Lab_Rtp, Lab_Saves, Lab_Size}) {
+        label->setText(kNone);
+    }
+    emit FactsRead();
 }
 
 void TPropertyForm::ShowFacts(const GameFacts& facts) {
@@ -294,8 +304,10 @@ void TPropertyForm::ShowFacts(const GameFacts& facts) {
                                  .arg(DateTimeText(facts.newestSaveMs.value_or(0))));
     const QString size = QLocale::system().formattedDataSize(static_cast<qint64>(facts.sizeOnDisk),
                                                              1, QLocale::DataSizeTraditionalFormat);
-    Lab_Size->setText(
-        facts.sizeComplete ? size : QStringLiteral("%1 以上（読めない所があります）").arg(size));
+    Lab_Size->setText(facts.sizeComplete ? size
+                      : facts.sizeCutShort
+                          ? QStringLiteral("%1 以上（数えきれませんでした）").arg(size)
+                          : QStringLiteral("%1 以上（読めない所があります）").arg(size));
     emit FactsRead();
 }
 

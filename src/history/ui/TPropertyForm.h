@@ -2,8 +2,9 @@
 // TPropertyForm, a game's own page (プロパティ): its icon and title, its project folder with a
 // button that opens it, the facts of the folder on disk, its play figures, and its own settings
 // (the runtime and the start size), which override the preferences for this game alone and are
-// kept in the play history. The facts are read on a thread of their own: a folder on a slow or
-// hung mount shows "読み込み中…" while the dialog goes on answering.
+// kept in the play history. The facts are read in the background work of the folder's mount:
+// a folder on a slow mount shows "読み込み中…" while the dialog goes on answering, one that does
+// not answer within the time-out says so.
 #include <QDialog>
 #include <QIcon>
 #include <functional>
@@ -55,6 +56,7 @@ private:
     void BuildControls();
     void ReadFactsInTheBackground();
     void ShowFacts(const GameFacts& facts);
+    void ShowNoAnswer();
     void ShowFigures();
     void Bt_OkClick();
 
@@ -63,8 +65,6 @@ private:
     Game game_;
     std::function<void()> openFolder_;
     bool factsShown_ = false;
-    // Cleared when the page goes, so that facts that come later go nowhere.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     QLabel* Lab_Icon = nullptr;
     QLabel* Lab_Title = nullptr;

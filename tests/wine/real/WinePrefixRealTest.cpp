@@ -312,7 +312,7 @@ TEST_F(WinePrefixRealTest, GamesStartWithoutTheInputMethodTheEditorWithIt) {
 
 TEST_F(WinePrefixRealTest, AVirtualDesktopIsWhatTheGameSeesAsItsScreen) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        GTEST_SKIP() << "needs an X display (run on tests/support/run_on_display.sh)";
     }
     MakePrefix();
     auto environment = std::make_shared<WineEnvironment>(prefix.toStdString());
@@ -326,7 +326,7 @@ TEST_F(WinePrefixRealTest, AVirtualDesktopIsWhatTheGameSeesAsItsScreen) {
         int width;
         int height;
     };
-    // The screen of xvfb-run's display is 1280x1024 (tests/wine/real/CMakeLists.txt). The
+    // The screen of the test's display is 1280x1024 (tests/wine/real/CMakeLists.txt). The
     // desktop last: for a few seconds after it, Wine shows any new program inside it.
     for (const Case& c : {Case{"", 1280, 1024}, Case{"640x480", 640, 480}}) {
         SCOPED_TRACE(c.desktop);
