@@ -25,11 +25,11 @@ std::vector<std::string> Describe(const velmora::FolderTree& tree) {
         for (const velmora::TCustomItem* item = folder->Items()->Head.Next; item != nullptr;
              item = item->Next, ++count) {
             std::string entry = " ";
-            for (const std::string& field : item->Fields) {
+            for (std::string_view field : item->Fields) {
                 if (!velmora::CanStoreField(field)) {
                     std::abort();
                 }
-                entry += "[" + field + "]";
+                entry += "[" + std::string(field) + "]";
             }
             lines.push_back(entry);
         }

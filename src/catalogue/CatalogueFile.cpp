@@ -244,6 +244,7 @@ std::string ItemsToText(const TCustomItems& items) {
 }
 
 void TextToItems(TCustomItems& items, std::string_view block) {
+    std::vector<std::string_view> fields;
     while (!block.empty()) {
         size_t end = block.find(kEntryEnd);
         // A last entry without its end mark is what a cut-short file still holds of it.
@@ -252,15 +253,17 @@ void TextToItems(TCustomItems& items, std::string_view block) {
         if (piece.empty()) {
             continue;
         }
-        TCustomItem* item = items.AddItem();
-        for (int field = 0;; ++field) {
+        // All of an entry's fields at once, into the one piece of memory that holds them.
+        fields.clear();
+        for (;;) {
             size_t separator = piece.find(kFieldEnd);
-            item->SetField(field, std::string(piece.substr(0, separator)));
+            fields.push_back(piece.substr(0, separator));
             if (separator == std::string_view::npos) {
                 break;
             }
             piece.remove_prefix(separator + 1);
         }
+        items.AddItem()->SetFields(fields);
     }
 }
 

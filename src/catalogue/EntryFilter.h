@@ -1,9 +1,9 @@
 #pragma once
 // What the project list's filter box asks for: the words typed, each of which an entry's path
 // or title must hold as FilterText folds them, and whether the filter looks at every folder of
-// the catalogue or only at the selected one. The entries keep their folded texts, so testing an
-// entry folds it only when it changed since it was last tested; FoldedFolders tests whole
-// folders.
+// the catalogue or only at the selected one. Matches(entry) folds the entry's texts each time
+// it is asked (one entry, as a search's new find); FoldedFolders keeps whole folders' folded
+// texts for the list, and folds again only the entries that changed.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -5,33 +5,52 @@
 namespace velmora {
 
 const FoldedFolders::Block& FoldedFolders::BlockOf(Folder& folder) {
-    // Blocks of folders that have gone hold entries that have gone: none is kept past a change.
     if (revision_ != CatalogueRevision()) {
-        blocks_.clear();
+        for (auto& [at, block] : blocks_) {
+            block.stale = true;
+        }
         revision_ = CatalogueRevision();
     }
     auto [it, made] = blocks_.try_emplace(&folder);
     Block& block = it->second;
-    if (!made) {
+    if (!made && !block.stale) {
         return block;
+    }
+    Block before = std::move(block);
+    block = Block();
+    // The rows before by entry: an entry there with the same stamp has the same fields. An entry
+    // made since at the place of one that has gone has a stamp of its own.
+    std::unordered_map<const TCustomItem*, const Row*> kept;
+    kept.reserve(before.rows.size());
+    for (const Row& row : before.rows) {
+        kept.emplace(row.entry, &row);
     }
     std::span<TCustomItem* const> entries = folder.Items()->InOrder();
     block.rows.reserve(entries.size());
-    size_t bytes = 0;
-    for (const TCustomItem* entry : entries) {
-        bytes += entry->FoldedPath().size() + entry->FoldedTitle().size();
-    }
-    block.text.reserve(bytes);
+    block.text.reserve(before.text.size());
     for (TCustomItem* entry : entries) {
-        const std::string_view path = entry->FoldedPath();
-        const std::string_view title = entry->FoldedTitle();
-        block.rows.push_back({entry, static_cast<uint32_t>(block.text.size()),
+        const uint32_t offset = static_cast<uint32_t>(block.text.size());
+        auto found = kept.find(entry);
+        if (found != kept.end() && found->second->stamp == entry->FieldsStamp()) {
+            const Row& row = *found->second;
+            block.text.append(before.text, row.offset, row.pathLength + row.titleLength);
+            block.rows.push_back({entry, row.stamp, offset, row.pathLength, row.titleLength});
+            continue;
+        }
+        const std::string path = entry->FoldedPath();
+        const std::string title = entry->FoldedTitle();
+        ++folds_;
+        block.rows.push_back({entry, entry->FieldsStamp(), offset,
                               static_cast<uint32_t>(path.size()),
                               static_cast<uint32_t>(title.size())});
         block.text += path;
         block.text += title;
     }
     return block;
+}
+
+void FoldedFolders::Clear() {
+    std::unordered_map<const Folder*, Block>().swap(blocks_);
 }
 
 void FoldedFolders::AppendShown(const EntryFilter& filter, Folder& folder,

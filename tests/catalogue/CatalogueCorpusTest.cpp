@@ -35,7 +35,7 @@ TEST(CatalogueCorpus, EverySeedReadsSoundlyAndRoundTrips) {
             for (Folder* f : tree.InTreeOrder()) {
                 EXPECT_TRUE(CanStoreFolderName(f->Name)) << f->Name;
                 for (const TCustomItem* item = f->Items()->Head.Next; item; item = item->Next) {
-                    for (const std::string& field : item->Fields) {
+                    for (std::string_view field : item->Fields) {
                         EXPECT_TRUE(CanStoreField(field)) << field;
                     }
                 }

@@ -21,8 +21,8 @@ inline std::vector<std::string> DescribeCatalogue(const FolderTree& tree) {
         for (const TCustomItem* item = folder->Items()->Head.Next; item != nullptr;
              item = item->Next, ++count) {
             std::string entry = " ";
-            for (const std::string& field : item->Fields) {
-                entry += "[" + field + "]";
+            for (std::string_view field : item->Fields) {
+                entry += "[" + std::string(field) + "]";
             }
             lines.push_back(entry);
         }

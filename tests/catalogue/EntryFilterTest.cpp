@@ -21,16 +21,12 @@ std::vector<std::string> ShownPaths(FoldedFolders& folded, const EntryFilter& fi
 
 } // namespace
 
-TEST(EntryFilter, AnEntryKeepsItsFoldedTextsUntilAFieldChanges) {
+TEST(EntryFilter, AnEntryIsComparedFoldedAndAgainAfterAFieldChanges) {
     TCustomItem entry;
     entry.SetField(0, "/G/Hero/");
     entry.SetField(1, "\x83\x86\x83\x45\x83\x56\x83\x83"); // ユウシャ in CP932
     EXPECT_EQ(entry.FoldedPath(), "/g/hero/");
     EXPECT_EQ(entry.FoldedTitle(), "ユウシャ");
-    // Asked again, the same kept text: nothing was folded anew.
-    const char* kept = entry.FoldedPath().data();
-    EXPECT_EQ(entry.FoldedTitle().data(), kept + entry.FoldedPath().size());
-    EXPECT_EQ(entry.FoldedPath().data(), kept);
     entry.SetField(1, "Dragon");
     EXPECT_EQ(entry.FoldedTitle(), "dragon");
     EXPECT_EQ(entry.FoldedPath(), "/g/hero/");
@@ -75,4 +71,33 @@ TEST(EntryFilter, FolderBlocksFollowEveryChangeOfTheCatalogue) {
     // No words: every entry of the folders looked at.
     EXPECT_EQ(ShownPaths(folded, EntryFilter("", false), tree).size(), 4u);
     EXPECT_EQ(EntryFilter("x", true).CoveredCount(tree), 4);
+}
+
+TEST(EntryFilter, FolderBlocksFoldAgainOnlyTheEntriesThatChanged) {
+    FolderTree tree;
+    Folder* a = AddFolder(tree, nullptr, "a");
+    tree.SetSelected(a);
+    std::vector<TCustomItem*> entries;
+    for (int i = 0; i < 100; ++i) {
+        TCustomItem* entry = a->Items()->AddItem();
+        entry->SetFields({"/g/" + std::to_string(i) + "/", i == 7 ? "Hero" : "moon"});
+        entries.push_back(entry);
+    }
+    FoldedFolders folded;
+    const EntryFilter hero("hero", false);
+    EXPECT_EQ(ShownPaths(folded, hero, tree), std::vector<std::string>{"/g/7/"});
+    EXPECT_EQ(folded.Folds(), 100u);
+    EXPECT_EQ(ShownPaths(folded, EntryFilter("moon hero", false), tree).size(), 0u);
+    EXPECT_EQ(folded.Folds(), 100u); // same catalogue: the block as it was
+    // One field changed, one entry deleted and one added (it may take the deleted one's memory).
+    entries[7]->SetField(1, "sun");
+    entries[8]->SetField(1, "HERO");
+    a->Items()->DeleteItems({50});
+    a->Items()->AddItem()->SetFields({"/g/new/", "hero"});
+    EXPECT_EQ(ShownPaths(folded, hero, tree), (std::vector<std::string>{"/g/8/", "/g/new/"}));
+    EXPECT_EQ(folded.Folds(), 103u);
+    // Given back, then made whole again.
+    folded.Clear();
+    EXPECT_EQ(ShownPaths(folded, hero, tree).size(), 2u);
+    EXPECT_EQ(folded.Folds(), 203u);
 }

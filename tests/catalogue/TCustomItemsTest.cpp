@@ -119,6 +119,57 @@ TEST(TCustomItem, Fields) {
     EXPECT_EQ(two.Fields.size(), 2u);
 }
 
+// Fields are kept inside the entry while short and in an allocation of their own otherwise; every
+// shape reads back as written, also when a change moves them from one to the other.
+TEST(TCustomItem, FieldsOfEveryShapeReadBackAsWritten) {
+    const std::string longPath = "/" + std::string(300, 'p') + "/";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {""},
+        {"/g/a/", "Title"},
+        {std::string(41, 'x'), ""},   // the most that stays inside: 2 + 41 + 1 bytes
+        {std::string(42, 'x'), ""},   // one more byte
+        {std::string(255, 'x'), "t"}, // the longest field with a one-byte length
+        {std::string(256, 'x'), "t"}, // longer
+        {longPath, "\x83\x68\x83\x89\x83\x53\x83\x93", "", "x"},
+        std::vector<std::string>(127, "f"), // the most fields a count byte holds
+        std::vector<std::string>(128, ""),
+    };
+    for (const std::vector<std::string>& fields : cases) {
+        TCustomItem item;
+        std::vector<std::string_view> views(fields.begin(), fields.end());
+        item.SetFields(views);
+        EXPECT_EQ(item.Fields, fields) << fields.size() << " fields";
+        EXPECT_EQ(std::vector<std::string>(item.Fields), fields);
+        // Field by field into an entry that had other fields: the same result.
+        TCustomItem built;
+        built.SetFields({longPath, "old"});
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            built.SetField(static_cast<int>(i), fields[i]);
+        }
+        std::vector<std::string> expected = fields;
+        if (expected.size() < 2) {
+            expected.resize(2);
+            expected[0] = fields.empty() ? longPath : fields[0];
+            expected[1] = "old";
+        }
+        EXPECT_EQ(built.Fields, expected) << fields.size() << " fields";
+    }
+    // A field set from the entry's own text, inside and outside.
+    TCustomItem item;
+    item.SetFields({"/g/a/", "t"});
+    item.SetField(1, item.Field(0));
+    item.SetField(2, item.Field(1).substr(1));
+    EXPECT_EQ(item.Fields, (std::vector<std::string>{"/g/a/", "/g/a/", "g/a/"}));
+    item.SetField(0, longPath);
+    item.SetField(1, item.Field(0));
+    EXPECT_EQ(item.Fields, (std::vector<std::string>{longPath, longPath, "g/a/"}));
+    item.SetFields({"a", "b"});
+    EXPECT_EQ(item.Fields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(item.Field(-1), "");
+    EXPECT_EQ(item.Field(2), "");
+}
+
 TEST(TCustomItems, BulkInsertAndDelete) {
     TCustomItems list;
     // Into an empty list, at the front: also the tail.

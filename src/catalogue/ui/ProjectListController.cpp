@@ -115,6 +115,9 @@ void ProjectListController::ClearRows() {
 void ProjectListController::SetFilter(EntryFilter filter, const EntryScope* scope) {
     KeptSelection kept = KeepSelection();
     filter_ = std::move(filter);
+    if (filter_.Words().empty()) {
+        folded_.Clear(); // made again when words are typed
+    }
     scope_ = filter_.AllFolders() ? scope : nullptr;
     pendingInsert_ = {};
     ShowRowsOf(tree_.Selected());

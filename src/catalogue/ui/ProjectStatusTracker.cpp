@@ -12,9 +12,8 @@
 namespace velmora {
 namespace {
 
-const std::string& PathOf(const TCustomItem& entry) {
-    static const std::string kNone;
-    return entry.Fields.empty() ? kNone : entry.Fields[0];
+std::string_view PathOf(const TCustomItem& entry) {
+    return entry.Field(0);
 }
 
 } // namespace
@@ -108,9 +107,13 @@ void ProjectStatusTracker::Swept(const Folder* folder, unsigned round,
 }
 
 QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, int role) {
-    const std::string& path = PathOf(entry);
+    const std::string_view path = PathOf(entry);
     const PresenceMarks::Mark mark = marks_->Get(path);
-    Painted& painted = painted_[path];
+    auto found = painted_.find(path);
+    if (found == painted_.end()) {
+        found = painted_.try_emplace(std::string(path)).first;
+    }
+    Painted& painted = found->second;
     // A project that was gone is back (whichever check found it): its icon may come now.
     if (painted.iconGivenUp && mark == PresenceMarks::Mark::Present) {
         painted.iconGivenUp = false;
@@ -138,7 +141,7 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
                 },
                 Qt::QueuedConnection);
         }
-        urgent_.push_back({path, wantsPresence, wantsIcon});
+        urgent_.push_back({std::string(path), wantsPresence, wantsIcon});
     }
     const bool missing = mark == PresenceMarks::Mark::Missing;
     switch (role) {

@@ -86,7 +86,14 @@ private:
     QPixmap PixmapOf(const QImage& image) const;
 
     std::shared_ptr<PresenceMarks> marks_;
-    std::unordered_map<std::string, Painted> painted_;
+    // Looked up by the entries' string views without a copy.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>()(path);
+        }
+    };
+    std::unordered_map<std::string, Painted, PathHash, std::equal_to<>> painted_;
     std::unordered_map<const Folder*, FolderCheck> checks_;
     // Most games carry the same icon; they share one picture.
     std::unordered_map<std::size_t, std::pair<QImage, QIcon>> iconsByContent_;
