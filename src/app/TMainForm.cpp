@@ -39,6 +39,7 @@
 #include "catalogue/ui/ProjectListFont.h"
 #include "catalogue/ui/ProjectListView.h"
 #include "catalogue/ui/ProjectStatusTracker.h"
+#include "catalogue/ui/RunningProjects.h"
 #include "common/CodePage.h"
 #include "common/ui/JapaneseFont.h"
 #include "common/ui/QtText.h"
@@ -157,6 +158,14 @@ void TMainForm::BuildControls() {
             });
         }
     }
+    if (services_.processes) {
+        // The rows of running games, over the icons and the marks of gone projects.
+        running_ = new RunningProjects(*services_.processes, *ProjectList, this);
+        running_->SetUnderlying(projectStatus_.get());
+        ProjectList->SetEntryDecorations(running_);
+        connect(running_, &RunningProjects::Changed, ProjectList->viewport(),
+                qOverload<>(&QWidget::update));
+    }
 
     Splitter->addWidget(TreeView);
     Splitter->addWidget(listPane);
@@ -185,6 +194,12 @@ void TMainForm::BuildControls() {
     filterCount_->setFrameShadow(QFrame::Sunken);
     filterCount_->hide(); // shown while the filter box chooses the rows
     bar->addPermanentWidget(filterCount_);
+    searchOutcome_ = new QLabel(bar);
+    searchOutcome_->setObjectName(QStringLiteral("StatusSearchOutcome"));
+    searchOutcome_->setFrameShape(QFrame::Panel);
+    searchOutcome_->setFrameShadow(QFrame::Sunken);
+    searchOutcome_->hide(); // shown after a search, until another folder is shown
+    bar->addPermanentWidget(searchOutcome_);
     setStatusBar(bar);
 
     connect(TreeView, &CatalogueTreeView::SelectedFolderSettled, this, &TMainForm::TreeViewChange);
@@ -734,7 +749,27 @@ ProjectListController& TMainForm::ProjectRows() {
     return ProjectList->Rows();
 }
 
+QString TMainForm::SearchOutcomeText() const {
+    return searchOutcome_->isHidden() ? QString() : searchOutcome_->text();
+}
+
+void TMainForm::ShowSearchOutcome() {
+    const SearchCommands::Outcome outcome = searchCommands_->LastOutcome();
+    if (!outcome.searched) {
+        return;
+    }
+    searchOutcome_->setText(QStringLiteral("%1 個のプロジェクトが見つかり、%2 個を追加しました")
+                                .arg(outcome.found)
+                                .arg(outcome.added));
+    searchOutcome_->show();
+    searchOutcomeFolder_ = tree_.Selected();
+}
+
 void TMainForm::TreeViewChange(Folder* folder) {
+    if (folder != searchOutcomeFolder_) {
+        searchOutcome_->hide();
+        searchOutcomeFolder_ = nullptr;
+    }
     ProjectRows().ShowFolder(folder);
     if (projectStatus_) {
         projectStatus_->ShowFolder(folder);
@@ -841,6 +876,7 @@ void TMainForm::SearchDroppedPaths(const QStringList& paths, const QString& step
         }
     }
     steps_->EndFolderBatch(stepName, showAdded);
+    ShowSearchOutcome();
     archiveImport_->TellNoProjectFound(withoutProject);
 }
 
@@ -875,6 +911,7 @@ void TMainForm::MainMenu_RPG2000SearchClick() {
     steps_->BeginFolderBatch();
     searchCommands_->MainMenu_RPG2000SearchClick(this, options);
     steps_->EndFolderBatch(QStringLiteral("検索"));
+    ShowSearchOutcome();
     settings_.RpgSearch = {options.Fpath, options.Insert, options.DupChk};
 }
 
@@ -883,7 +920,16 @@ void TMainForm::OpenProjectFolder() {
 }
 
 void TMainForm::GameStart() {
-    launcher_->GameStart(ProjectList->CurrentLaunchTarget());
+    const LaunchTarget target = ProjectList->CurrentLaunchTarget();
+    if (running_ != nullptr && target.hasFocus) {
+        TCustomItem* entry = ProjectRows().EntryAt(ProjectRows().FocusedRow());
+        if (!running_->AllowsStart(target.focusedCaption,
+                                   entry != nullptr ? entry->GetField(1) : std::string(),
+                                   *services_.dialogs, this)) {
+            return;
+        }
+    }
+    launcher_->GameStart(target);
 }
 
 void TMainForm::TestPlay() {

@@ -25,6 +25,7 @@ namespace velmora {
 class ArchiveImport;
 class CatalogueAutosave;
 class CatalogueDrops;
+class RunningProjects;
 class CatalogueHistory;
 class CatalogueTreeView;
 class DataFiles;
@@ -84,6 +85,8 @@ public:
     void MainMenu_PropertiesClick();
     // The status bar's count of the entries the filter shows.
     void ShowFilterCount();
+    // The status bar's word of what the last search found and added (empty: none shown).
+    QString SearchOutcomeText() const;
     // 環境設定(&S)...: the preferences dialog on the record; its OK applies at once.
     void MainMenu_SettingClick();
     // Makes the popup's item that matches the double-click action its default item.
@@ -245,11 +248,15 @@ private:
     std::unique_ptr<ArchiveImport> archiveImport_;
     std::unique_ptr<EntryTransfer> entryTransfer_; // none without a clipboard service
     std::unique_ptr<CatalogueAutosave> autosave_;
-    QUndoStack* undoStack_ = nullptr;   // owned by the window
-    CatalogueHistory* steps_ = nullptr; // owned by the window
-    CatalogueDrops* drops_ = nullptr;   // owned by the window
+    QUndoStack* undoStack_ = nullptr;    // owned by the window
+    CatalogueHistory* steps_ = nullptr;  // owned by the window
+    CatalogueDrops* drops_ = nullptr;    // owned by the window
+    RunningProjects* running_ = nullptr; // owned by the window; none without a watcher
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* filterCount_ = nullptr;
+    QLabel* searchOutcome_ = nullptr;
+    Folder* searchOutcomeFolder_ = nullptr; // the folder it was told for
+    void ShowSearchOutcome();
     QString statusTexts_[2];
     QToolBar* NmlBar = nullptr;
     QToolBar* AplBar = nullptr;

@@ -259,5 +259,15 @@ TEST(HelpViewerServiceTest, OneWindowThatOutlivesTheDialogThatAskedAndStaysUsabl
     EXPECT_EQ(shown->windowHandle()->transientParent(), nullptr);
 }
 
+TEST_F(HelpWindowTest, EscClosesTheWindow) {
+    window.ShowFinder(kRealHelpFile);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window,
+                    Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+}
+
 } // namespace
 } // namespace velmora

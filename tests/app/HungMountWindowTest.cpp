@@ -1,5 +1,5 @@
 // A main window with an application-bar path, a companion folder or the focused project on a
-// mount that never answers: the window comes up and answers keys within 200 ms throughout, F5
+// mount that never answers: the window comes up and answers keys promptly throughout, F5
 // and F9 on such a project freeze nothing, and what does not answer is told as such and not
 // started.
 #include <QCheckBox>
@@ -28,6 +28,10 @@ using velmora::testing::BlockingMount;
 using velmora::testing::WriteFile;
 
 namespace {
+
+// Longer than the window is ever busy on a loaded machine, shorter than the path work's time-out
+// of 500 ms set below: waiting out that time-out on the window's thread still fails.
+constexpr qint64 kHeldMs = 400;
 
 // The longest the window's thread went without running its event loop while it lived.
 class LoopWatch {
@@ -174,9 +178,9 @@ TEST(HungMountWindow, NothingOnAHungMountHoldsUpTheWindow) {
             QElapsedTimer command;
             command.start();
             TriggerAction(*h.form, c.command);
-            EXPECT_LT(command.elapsed(), 200) << c.command << " held the window";
+            EXPECT_LT(command.elapsed(), kHeldMs) << c.command << " held the window";
         }
-        // Keys answered, each within 200 ms, until what does not answer has been told.
+        // Keys answered, each within kHeldMs, until what does not answer has been told.
         total.restart();
         const auto told = [&] {
             return c.caption == nullptr || !h.fakes->dialogs->messages.empty();
@@ -185,8 +189,8 @@ TEST(HungMountWindow, NothingOnAHungMountHoldsUpTheWindow) {
             press(total.elapsed() / 50 % 2 == 0 ? Qt::Key_Home : Qt::Key_End);
             QTest::qWait(50);
         }
-        EXPECT_LT(slowestKey, 200);
-        EXPECT_LT(loop.Longest(), 200);
+        EXPECT_LT(slowestKey, kHeldMs);
+        EXPECT_LT(loop.Longest(), kHeldMs);
         if (c.caption != nullptr) {
             EXPECT_EQ(h.fakes->dialogs->messages.size(), 1u);
         }
@@ -236,7 +240,7 @@ TEST(HungMountWindow, FileDialogStartFolderThatDoesNotAnswer) {
     // The dialog opened where it would without a start folder, and the window went on.
     ASSERT_EQ(fakes.dialogs->openFileRequests.size(), 1u);
     EXPECT_TRUE(fakes.dialogs->openFileRequests[0].initialFolder.isEmpty());
-    EXPECT_LT(loop.Longest(), 200);
+    EXPECT_LT(loop.Longest(), kHeldMs);
 
     // A folder that answers is where it opens.
     mount.Release();

@@ -1,10 +1,12 @@
 // The main window's keys as a desktop user types them into the focused control: Tab between
 // the folder tree and the project list, Enter, Home and End in the list, Del in each.
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "fakes/FakeProcessWatcher.h"
 #include "support/MainFormHarness.h"
 
 using namespace velmora;
@@ -60,6 +62,10 @@ TEST_F(KeysFixture, EnterOnARowDoesWhatADoubleClickDoes) {
     h.SetFocusedRow(1);
     Focus(&h.List());
     Press(Qt::Key_Return);
+    // The game ended meanwhile: the next start is not asked about.
+    for (const RunStart& run : h.fakes->processes->Running()) {
+        h.fakes->processes->End(run.id);
+    }
     Press(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_EQ(h.fakes->shell->calls.size(), 2u);
     for (const auto& call : h.fakes->shell->calls) {
@@ -136,4 +142,23 @@ TEST_F(KeysFixture, DelDeletesTheTreesFolderInTheTreeAndEntriesInTheList) {
     Press(Qt::Key_Delete);
     EXPECT_EQ(h.fakes->dialogs->messages.size(), asks);
     EXPECT_TRUE(h.Tree().Contains(h.Tree().First()));
+}
+
+// Shift+F10, the desktop's other key for a popup menu, opens the list's and the tree's.
+TEST_F(KeysFixture, ShiftF10OpensTheListsAndTheTreesPopupMenus) {
+    h.AddEntries({{"/g/A/", "A"}});
+    h.SelectRows({0});
+    h.SetFocusedRow(0);
+    QMenu* listPopup = h.form->ListView_PopupMenu();
+    QMenu* treePopup = h.form->FolderEditor().TreeView_PopupMenu();
+    for (auto [view, popup] : {std::pair<QWidget*, QMenu*>{&h.List(), listPopup},
+                               std::pair<QWidget*, QMenu*>{tree, treePopup}}) {
+        Focus(view);
+        Press(Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([popup = popup] { return popup->isVisible(); }))
+            << view->objectName().toStdString();
+        popup->close();
+    }
+    // The tree's popup works on the selected folder.
+    EXPECT_EQ(h.form->FolderEditor().PopupTarget(), h.Tree().Selected());
 }

@@ -216,6 +216,12 @@ TEST_F(DragDropFixture, FoldersFromAFileManagerAreSearchedIntoTheFolderUnderTheP
     EXPECT_EQ(h->Rows().SelectedRows(), (std::vector<int>{1, 2}));
     h->form->TreeViewChange(other); // the tree's late report keeps them selected
     EXPECT_EQ(h->Rows().SelectedRows(), (std::vector<int>{1, 2}));
+    // The status bar tells what the search found and added, until another folder is shown.
+    EXPECT_EQ(h->form->SearchOutcomeText(),
+              QStringLiteral("2 個のプロジェクトが見つかり、2 個を追加しました"));
+    h->SelectFolder(rpg);
+    EXPECT_TRUE(h->form->SearchOutcomeText().isEmpty());
+    h->SelectFolder(other);
     h->form->UndoStack().undo();
     EXPECT_EQ(PathsOf(other), (std::vector<std::string>{"/o/"}));
 }

@@ -65,6 +65,16 @@ struct FolderEditingHarness {
     }
 };
 
+// The in-place editor shown in the tree, or nullptr.
+QLineEdit* OpenEditor(CatalogueTreeView& view) {
+    for (QLineEdit* editor : view.viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
 // Runs the delayed work of an ended edit (the refusal message and the reopened editor).
 void Settle() {
     for (int i = 0; i < 5; ++i) {
@@ -141,6 +151,33 @@ TEST(FolderEditing, EmptyNameIsRefusedAndTheEditorReopens) {
     h.editing->TreeView_Edited(rpg, QStringLiteral("한국"));
     Settle();
     EXPECT_EQ(rpg->Name, Cp932Text(" 勇者 "));
+}
+
+// Typing replaces a new folder's name; Tab ends the editing there; a refused name comes back
+// into the reopened editor as typed, to be put right.
+TEST(FolderEditing, TheEditorAsADesktopUserExpectsIt) {
+    FolderEditingHarness h;
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    Folder* rpg = h.Tree().AtTreeOrderIndex(1);
+    h.editing->TreeView_PopupMenuPopup();
+    h.editing->TreePop_NewClick();
+    Folder* first = rpg->Child(0);
+    QLineEdit* editor = OpenEditor(*h.view);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("新しいフォルダ"));
+    QTest::keyClicks(editor, QStringLiteral("Maps"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(first->Name, "Maps");
+    EXPECT_EQ(OpenEditor(*h.view), nullptr); // not the next folder's editor
+
+    h.editing->TreeView_Edited(first, QStringLiteral("夢\u00A5"));
+    Settle();
+    editor = OpenEditor(*h.view);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("夢\u00A5"));
+    EXPECT_EQ(first->Name, "Maps");
 }
 
 // A folder name with a line end or 0x0B, or starting with a TAB, would come back from the

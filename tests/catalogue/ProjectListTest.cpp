@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "catalogue/ui/HotTrackDelegate.h"
+#include "catalogue/ui/ProjectListView.h"
 #include "support/MainFormHarness.h"
 
 using namespace velmora;
@@ -381,4 +383,17 @@ TEST(ProjectList, PathsAreShortenedInTheMiddleTitlesAtTheirEnd) {
     QString shown = path.fontMetrics.elidedText(path.text, path.textElideMode, 150);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("勇者の物語/"))) << shown.toStdString();
+}
+
+// An empty folder's list says what to do; a filter that shows nothing does not.
+TEST(ProjectList, AnEmptyFolderSaysHowToFillIt) {
+    MainFormHarness h;
+    auto* list = h.form->findChild<ProjectListView*>(QStringLiteral("ProjectList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->EmptyListHint(), QStringLiteral("F3 で検索、またはフォルダをここへドロップ"));
+    h.AddEntries({{"/g/a/", "A"}});
+    EXPECT_TRUE(list->EmptyListHint().isEmpty());
+    h.form->findChild<QLineEdit*>(QStringLiteral("Ed_Filter"))->setText(QStringLiteral("zzz"));
+    ASSERT_EQ(h.Rows().RowCount(), 0);
+    EXPECT_TRUE(list->EmptyListHint().isEmpty());
 }

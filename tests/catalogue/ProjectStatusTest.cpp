@@ -133,6 +133,37 @@ TEST(ProjectStatusTrackerTest, ChecksEveryProjectOfTheFolderAndGreysTheGoneOnes)
     EXPECT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/more150/") == asked + 2; }));
 }
 
+// A game whose files were gone had no icon to read; when they come back, the next check of
+// its folder brings its icon, without a restart.
+TEST(ProjectStatusTrackerTest, AGameWhoseFilesComeBackGetsItsIconAgain) {
+    auto files = std::make_shared<FakeProjectFileService>();
+    files->SetMissing("/games/back/");
+    TrackedFolder games({"/games/back/"});
+    ProjectStatusTracker tracker(files, nullptr);
+    tracker.SetMarksValidFor(0ms);
+    tracker.ShowFolder(games.folder);
+    ASSERT_TRUE(WaitFor([&] { return tracker.PresenceOf("/games/back/") == Presence::Missing; }));
+    // The row painted: its look (presence and icon) answers "gone", so no icon is read.
+    const int asked = files->PresenceAsks("/games/back/");
+    tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole);
+    ASSERT_TRUE(WaitFor([&] { return files->PresenceAsks("/games/back/") > asked; }));
+    QTest::qWait(50);
+    EXPECT_EQ(files->IconAsks("/games/back/"), 0);
+    EXPECT_TRUE(tracker.GameIconOf("/games/back/").isNull());
+
+    files->SetMissing("/games/back/", false);
+    files->SetIcon("/games/back/", Qt::blue);
+    tracker.ShowFolder(games.folder);
+    // The list paints its rows again as the answers come.
+    ASSERT_TRUE(WaitFor([&] {
+        tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole);
+        return !tracker.GameIconOf("/games/back/").isNull();
+    }));
+    EXPECT_EQ(tracker.PresenceOf("/games/back/"), Presence::Present);
+    const QImage icon = ImageOf(tracker.EntryData(games.Entry(0), PathColumn, Qt::DecorationRole));
+    EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::blue));
+}
+
 TEST(ProjectStatusTrackerTest, PathsThatHangEndUnknownAndHoldUpNothingElse) {
     auto files = std::make_shared<FakeProjectFileService>();
     // More hung paths than threads, ahead of the others in the queue.

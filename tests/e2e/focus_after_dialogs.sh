@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # After every dialog and window the program shows, the keyboard is back in the main window,
 # in the control that had it: the search options dialog, a search that ends by itself (the
-# progress dialog), a message box, the About box, the preferences and (with a window manager)
-# the help window.
+# progress dialog), a message box, the About box, the preferences, (with a window manager)
+# the help window, and the message that refuses an empty folder name (the reopened name
+# editor has the keyboard).
 # Run once on a bare X server, where nothing hands the focus back, and once under a window
 # manager (openbox, which the test command installs). Each step is checked by what only the
 # keyboard in the right control can do; the files written at close tell the rest.
@@ -63,6 +64,7 @@ run_pass() {
     click_on "$W" 400 200
     press F3
     window_is "RPGツクール2000検索" there || fail "$wm: F3 did not open the search options"
+    sleep 0.3 # the start folder's edit takes the keyboard once the dialog is up
     xdotool type --delay 20 "$GAMES"
     press alt+s
     window_is "RPGSearch" gone || fail "$wm: the search did not end"
@@ -113,13 +115,22 @@ run_pass() {
     window_is "バージョン情報" there || fail "$wm: the About box did not open from the tree"
     press Escape
     window_is "バージョン情報" gone || fail "$wm: the About box did not close"
+    # A refused folder name: after the message, the reopened editor has the keyboard, and
+    # what is typed there names the folder.
+    press F2 ctrl+a BackSpace Return
+    window_is "名前の変更" there || fail "$wm: an empty folder name was not refused"
+    press Return
+    window_is "名前の変更" gone || fail "$wm: the refusal did not close"
+    sleep 0.3
+    xdotool type --delay 20 "Games"
+    press Return
     press Up
     press alt+f x
     e2e_wait_exit "$PID" 20
 
-    printf 'UxU\x08\x0f\x00\x00\x00Velmora\x0a\x0d\x0bRPG\x0a\x0d\x02\x00\x00\x00\x1e\x1e' > "$pass_root/expected.uxu"
+    printf 'UxU\x08\x11\x00\x00\x00Velmora\x0a\x0d\x0bGames\x0a\x0d\x02\x00\x00\x00\x1e\x1e' > "$pass_root/expected.uxu"
     cmp "$APP/data.uxu" "$pass_root/expected.uxu" ||
-        fail "$wm: Ctrl+A and Del after the dialogs did not empty the list"
+        fail "$wm: Ctrl+A and Del after the dialogs did not empty the list, or the folder was not named after the refusal"
     tr -d '\r' < "$APP/Velmora.ini" | awk '/^\[/{s=$0} s=="[TreeView]" && $0=="Index=0"{f=1} END{exit !f}' ||
         fail "$wm: Up after the About box did not move in the tree ($(tr -d "\r" < "$APP/Velmora.ini" | grep -A2 TreeView | tr "\n" " "))"
     echo "focus_after_dialogs ($wm): ok"

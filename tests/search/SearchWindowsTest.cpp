@@ -729,16 +729,24 @@ TEST_F(SearchCommandsTest, DroppedFoldersAreSearchedLastFirstAfterOneEmptying) {
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(target.Paths(),
               (std::vector<std::string>{c.Path("pc/"), b.Path("pb/"), a.Path("pa/")}));
+    SearchCommands::Outcome outcome = commands.LastOutcome();
+    EXPECT_TRUE(outcome.searched);
+    EXPECT_EQ(outcome.found, 3);
+    EXPECT_EQ(outcome.added, 3);
 
     // Appending, with no duplicates: nothing emptied, nothing added twice.
     commands.WMDropFiles(&mainWindow, dropped + QStringList{QString::fromStdString(a.Root())},
                          SearchOptions{"", true, true});
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(target.items.Count, 3);
+    outcome = commands.LastOutcome();
+    EXPECT_EQ(outcome.found, 4);
+    EXPECT_EQ(outcome.added, 0);
 
     commands.WMDropFiles(&mainWindow, {}, SearchOptions{"", false, false});
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(target.items.Count, 3);
+    EXPECT_FALSE(commands.LastOutcome().searched);
 }
 
 } // namespace

@@ -823,6 +823,10 @@ TEST_F(SettingFormTest, WinePageAppliesAtOnceToTheNextLaunch) {
     });
     EXPECT_FALSE(wine->PrefixOverridden());
     EXPECT_EQ(wine->Prefix(), WineEnvironment().Prefix());
+    // The game started above has ended: this start is not asked about.
+    for (const RunStart& run : Fakes().processes->Running()) {
+        Fakes().processes->End(run.id);
+    }
     TriggerAction(*h.form, "MainMenu_GameStart");
     EXPECT_EQ(Fakes().shell->programCalls.size(), 2u);
     ASSERT_EQ(Fakes().shell->calls.size(), 1u);

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace velmora {
@@ -59,7 +60,52 @@ void CatalogueTreeView::StartEditing(Folder* folder) {
     if (index.isValid()) {
         // edit() respects the model's flags, so the top folder's veto covers this way too.
         edit(index);
+        // The whole name selected: typing replaces it (a new folder's name above all).
+        if (QLineEdit* editor = OpenEditor()) {
+            editor->selectAll();
+        }
     }
+}
+
+QLineEdit* CatalogueTreeView::OpenEditor() const {
+    if (state() != QAbstractItemView::EditingState) {
+        return nullptr;
+    }
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>()) {
+        if (!editor->isHidden()) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+void CatalogueTreeView::StartEditingWithText(Folder* folder, const QString& text) {
+    StartEditing(folder);
+    if (QLineEdit* editor = OpenEditor()) {
+        editor->setText(text);
+        editor->selectAll();
+    }
+}
+
+void CatalogueTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles) {
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    // A change of the folder being edited (its pictures, set just after a new folder's editing
+    // began) puts its name into the editor anew: the name stays selected.
+    QLineEdit* editor = OpenEditor();
+    if (editor != nullptr && topLeft == bottomRight &&
+        editor->text() == topLeft.data(Qt::EditRole).toString()) {
+        editor->selectAll();
+    }
+}
+
+void CatalogueTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab and Shift+Tab end the editing of one name; they do not go on to the next folder's.
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem) {
+        hint = QAbstractItemDelegate::NoHint;
+    }
+    QTreeView::closeEditor(editor, hint);
 }
 
 void CatalogueTreeView::Expand(Folder* folder) {
@@ -140,10 +186,26 @@ bool CatalogueTreeView::event(QEvent* event) {
             return true;
         }
     }
+    // A name editor opened while another window had the keyboard (the refusal's message box)
+    // takes it once this window is active again, so typing goes on where it stopped.
+    if (event->type() == QEvent::WindowActivate) {
+        if (QLineEdit* editor = OpenEditor()) {
+            editor->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     return QTreeView::event(event);
 }
 
 void CatalogueTreeView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // As the menu key: the popup works on the selected folder, shown beside it.
+        rightClicked_ = nullptr;
+        const QModelIndex current = model_.IndexOf(tree_.Selected());
+        const QPoint at = current.isValid() ? visualRect(current).center() : QPoint(8, 8);
+        emit PopupRequested(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         emit RenameKeyPressed();
         event->accept();

@@ -10,6 +10,8 @@
 
 #include "catalogue/ui/FolderTreeModel.h"
 
+class QLineEdit;
+
 namespace velmora {
 
 class CatalogueTreeView : public QTreeView, public FolderTreeView {
@@ -25,6 +27,8 @@ public:
     void ScrollIntoView(Folder* folder) override;
     void Select(Folder* folder) override;
     void StartEditing(Folder* folder) override;
+    // In-place editing of a folder's name that starts with this text, all of it selected.
+    void StartEditingWithText(Folder* folder, const QString& text);
     void Expand(Folder* folder) override;
 
     // Tree-order positions of the expanded folders that have subfolders, ascending.
@@ -60,10 +64,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
 private:
+    // The in-place editor of a folder's name while one is open.
+    QLineEdit* OpenEditor() const;
+
     FolderTree& tree_;
     FolderTreeModel model_;
     QTimer settleTimer_;

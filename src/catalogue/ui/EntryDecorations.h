@@ -10,8 +10,8 @@ class TCustomItem;
 class EntryDecorations {
 public:
     virtual ~EntryDecorations() = default;
-    // Qt::DecorationRole, Qt::ForegroundRole or Qt::ToolTipRole of an entry's cell in a
-    // column; an invalid value for nothing.
+    // Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole, Qt::FontRole or
+    // Qt::BackgroundRole of an entry's cell in a column; an invalid value for nothing.
     virtual QVariant EntryData(const TCustomItem& entry, int column, int role) = 0;
 };
 

@@ -149,12 +149,13 @@ void FolderEditing::TreeView_Edited(Folder* folder, const QString& name) {
         }
         return;
     }
-    // The editor is still closing; the message and the new editing run follow it.
-    QTimer::singleShot(0, this, [this, folder, refusal] {
+    // The editor is still closing; the message and the new editing run follow it, with the
+    // text that was typed, to be put right rather than typed again.
+    QTimer::singleShot(0, this, [this, folder, refusal, name] {
         dialogs_.ShowMessage(owner_, refusal, QStringLiteral("名前の変更"), MessageIcon::Error,
                              MessageButtons::Ok);
         if (tree_.Contains(folder)) {
-            EditFolderName(tree_, folder);
+            view_.StartEditingWithText(folder, name);
         }
     });
 }

@@ -227,7 +227,8 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
         TCustomItem* entry = EntryAt(index.row());
         return entry != nullptr ? extra_->Data(*entry, index.column() - base, role) : QVariant();
     }
-    if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+    if (role == Qt::DecorationRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole ||
+        role == Qt::FontRole || role == Qt::BackgroundRole) {
         TCustomItem* entry = decorations_ != nullptr ? EntryAt(index.row()) : nullptr;
         return entry != nullptr ? decorations_->EntryData(*entry, index.column(), role)
                                 : QVariant();

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "catalogue/EntryChanges.h"
@@ -228,9 +229,37 @@ int ProjectListView::RowOfEntry(const TCustomItem* entry) const {
     return model_->RowOfEntry(entry);
 }
 
+QString ProjectListView::EmptyListHint() const {
+    if (model_->rowCount() > 0 || rows_->Filtering() || tree_.Selected() == nullptr) {
+        return QString();
+    }
+    return QStringLiteral("F3 で検索、またはフォルダをここへドロップ");
+}
+
+void ProjectListView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QString hint = EmptyListHint();
+    if (hint.isEmpty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText)); // as the filter box's hint
+    painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                     Qt::AlignCenter | Qt::TextWordWrap, hint);
+}
+
 void ProjectListView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier &&
+        contextMenuPolicy() == Qt::CustomContextMenu) {
+        // The desktop's other key for the popup menu, at the focused row (or the list's corner).
+        const QModelIndex current = currentIndex();
+        const QPoint at = current.isValid() ? visualRect(current).center() : QPoint(8, 8);
+        emit customContextMenuRequested(at);
+        event->accept();
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
         rows_->FocusedRow() >= 0) {
         emit DoubleClicked(); // Enter on a row is a double click on it

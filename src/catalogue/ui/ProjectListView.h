@@ -59,6 +59,9 @@ public:
     void EnableDragAndDrop(DropRule rule, std::function<void()> startDrag);
     ProjectListFont& ListFont() const { return *font_; }
     void SetDblClickCommands(DblClickCommands commands) { dblClickCommands_ = std::move(commands); }
+    // What an empty folder's list says to do, drawn in the list; empty while there are rows,
+    // while a filter chooses them (nothing it shows) and without a selected folder.
+    QString EmptyListHint() const;
     // The entries' pictures, colours and tooltips (game icons, gone projects); none for none.
     void SetEntryDecorations(EntryDecorations* decorations);
     // Columns after the list's own (the play figures); each keeps its own width, and sorts the
@@ -111,6 +114,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
 

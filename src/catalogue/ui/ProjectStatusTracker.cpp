@@ -119,6 +119,12 @@ QVariant ProjectStatusTracker::EntryData(const TCustomItem& entry, int column, i
         found = painted_.try_emplace(std::string(path)).first;
     }
     Painted& painted = found->second;
+    // A project that was gone is back (whichever check found it): its icon may come now.
+    if (painted.iconGivenUp && mark == PresenceMarks::Mark::Present) {
+        painted.iconGivenUp = false;
+        painted.iconState = IconState::NotAsked;
+        painted.urgentRound = 0;
+    }
     // A row in view: what it still lacks is asked before anything else.
     const bool asked = painted.urgentRound == round_;
     const bool wantsPresence = !asked && (mark == PresenceMarks::Mark::None ||
@@ -196,8 +202,10 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
             const PresenceMarks::Mark old = marks_->Set(answer.path, mark);
             shownChanged = shownChanged || (old == PresenceMarks::Mark::Missing) !=
                                                (mark == PresenceMarks::Mark::Missing);
-            // A check that did not end in time ended now: the icon given up with it may come.
-            if (old == PresenceMarks::Mark::Unknown && mark == PresenceMarks::Mark::Present &&
+            // A check that did not end in time ended now, or a project that was gone is back:
+            // the icon given up with it may come.
+            if ((old == PresenceMarks::Mark::Unknown || old == PresenceMarks::Mark::Missing) &&
+                mark == PresenceMarks::Mark::Present &&
                 painted.iconState == IconState::Done && painted.icon.isNull()) {
                 painted.iconState = IconState::NotAsked;
                 painted.urgentRound = 0;
@@ -207,6 +215,8 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
         if (answer.iconAsked) {
             painted.iconState = IconState::Done;
             painted.icon = answer.icon.isNull() ? QIcon() : SharedIcon(answer.icon);
+            painted.iconGivenUp =
+                painted.icon.isNull() && marks_->Get(answer.path) != PresenceMarks::Mark::Present;
             shownChanged = shownChanged || !painted.icon.isNull();
         }
     }

@@ -74,6 +74,7 @@ private:
         unsigned urgentRound = 0; // the showing in which it was last asked for the view
         IconState iconState = IconState::NotAsked;
         QIcon icon;
+        bool iconGivenUp = false; // none came while the project was gone or did not answer
     };
     // The check of a folder's whole list.
     struct FolderCheck {

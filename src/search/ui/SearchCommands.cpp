@@ -17,6 +17,7 @@ SearchCommands::SearchCommands(Services& services, TSearchDlg& searchDlg, FoundP
       clearSelectedFolder_(std::move(clearSelectedFolder)) {}
 
 void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& RpgSearch) {
+    outcome_ = {};
     // Found projects go into the selected folder: with none there is nothing to search for.
     if (!list_.HasFolder()) {
         return;
@@ -33,6 +34,7 @@ void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& 
     searchDlg_.RunSearch(list_, RpgSearch.Fpath, RpgSearch.DupChk,
                          RpgSearch.Insert ? std::function<void()>() : clearSelectedFolder_);
     running_ = false;
+    outcome_ = {true, searchDlg_.LastFound(), searchDlg_.LastAdded()};
     if (searchDlg_.LastEnd() == SearchEnd::StartFolderUnusable) {
         services_.dialogs->ShowMessage(
             owner,
@@ -45,6 +47,7 @@ void SearchCommands::MainMenu_RPG2000SearchClick(QWidget* owner, SearchOptions& 
 
 void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& droppedPaths,
                                  const SearchOptions& RpgSearch) {
+    outcome_ = {};
     // A drop without local items must not empty the folder; without a selected folder there
     // is nowhere to put what is found.
     if (droppedPaths.isEmpty() || !list_.HasFolder()) {
@@ -67,7 +70,10 @@ void SearchCommands::WMDropFiles(QWidget* mainWindow, const QStringList& dropped
         }
         searchDlg_.RunSearchOnHostFolder(list_, QFile::encodeName(*it).toStdString(),
                                          RpgSearch.DupChk, std::move(emptyFirst));
+        outcome_.found += searchDlg_.LastFound();
+        outcome_.added += searchDlg_.LastAdded();
     }
+    outcome_.searched = true;
     running_ = false;
 }
 
@@ -83,6 +89,9 @@ std::optional<int> SearchCommands::SearchUnpackedFolder(QWidget* mainWindow, con
     running_ = true;
     searchDlg_.RunSearchOnHostFolder(list_, QFile::encodeName(folder).toStdString(), noDuplicates);
     running_ = false;
+    outcome_.searched = true;
+    outcome_.found += searchDlg_.LastFound();
+    outcome_.added += searchDlg_.LastAdded();
     if (searchDlg_.LastEnd() != SearchEnd::Completed) {
         return std::nullopt;
     }

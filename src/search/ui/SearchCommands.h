@@ -35,6 +35,15 @@ public:
                                             bool noDuplicates);
     // While either command runs (its searches and the emptying before them).
     bool Running() const { return running_; }
+    // What the last command's searches found and added, all together (a drop's folders and the
+    // unpacked archives searched after them); searched is false when it searched nothing (the
+    // options were only kept or cancelled, nothing was dropped).
+    struct Outcome {
+        bool searched = false;
+        int found = 0;
+        int added = 0;
+    };
+    Outcome LastOutcome() const { return outcome_; }
 
 private:
     Services& services_;
@@ -42,6 +51,7 @@ private:
     FoundProjectTarget& list_;
     std::function<void()> clearSelectedFolder_;
     bool running_ = false;
+    Outcome outcome_;
 };
 
 } // namespace velmora

@@ -51,7 +51,12 @@ int TSearchClass::AddFoundProjects() {
         std::lock_guard<std::mutex> lock(foundMutex_);
         batch.swap(found_);
     }
-    return batch.empty() ? 0 : adder_.AddFoundProjects(batch);
+    if (batch.empty()) {
+        return 0;
+    }
+    const int added = adder_.AddFoundProjects(batch);
+    added_ += added;
+    return added;
 }
 
 } // namespace velmora

@@ -47,6 +47,8 @@ public:
     // order, skipping listed folders when asked to; the list takes them in as one change.
     // Returns how many entries were appended.
     int AddFoundProjects();
+    // The entries all the calls together have appended so far.
+    int AddedCount() const { return added_; }
 
     std::string CurrentFolder() const { return walk_.CurrentFolder(); }
     int SkippedNames() const { return walk_.SkippedNames(); }
@@ -85,6 +87,7 @@ private:
     std::thread thread_;
     std::atomic<bool> finished_{false};
     std::atomic<int> projectsFound_{0};
+    int added_ = 0;
     SearchEnd end_ = SearchEnd::StartFolderUnusable;
 };
 

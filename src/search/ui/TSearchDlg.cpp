@@ -134,6 +134,7 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
     emptyFirst_ = {};
     lastEnd_ = cancelled_ ? SearchEnd::Terminated : worker->End();
     lastFound_ = worker->ProjectsFound();
+    lastAdded_ = worker->AddedCount();
     ++generation_;
     Search = nullptr;
     const int skipped = worker->SkippedNames();

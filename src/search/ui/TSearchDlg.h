@@ -38,8 +38,9 @@ public:
     // How the last search ended.
     SearchEnd LastEnd() const { return lastEnd_; }
     // The projects the last search found, added or not (already listed, a field beyond its
-    // limit).
+    // limit), and those it added.
     int LastFound() const { return lastFound_; }
+    int LastAdded() const { return lastAdded_; }
 
     void SearchTerminated();
     void Bt_suspendClick();
@@ -79,6 +80,7 @@ private:
     std::function<void()> emptyFirst_;
     SearchEnd lastEnd_ = SearchEnd::Completed;
     int lastFound_ = 0;
+    int lastAdded_ = 0;
 };
 
 } // namespace velmora
