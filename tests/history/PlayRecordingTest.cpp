@@ -147,3 +147,24 @@ TEST_F(PlayRecordingTest, AGameStillRunningAtCloseCountsAsAPlayButNeverAsTimePla
 }
 
 } // namespace
+
+// The settings of a game changed twice before the library has written the first: what the next
+// start sees is the latest choice at every moment, not the first write's answer coming late.
+TEST_F(PlayRecordingTest, TheLatestSettingsHoldWhileEarlierWritesAreAnswered) {
+    const std::string game = hero + "/";
+    const GameSettings first{GameRuntimeChoice::Native, GameStartSizeChoice::Window};
+    const GameSettings latest{GameRuntimeChoice::Wine, GameStartSizeChoice::FullScreen};
+    history->SetSettings(game, first);
+    history->SetSettings(game, latest);
+    std::vector<GameSettings> seen;
+    QObject::connect(history.get(), &PlayHistory::GameChanged,
+                     [&](const QByteArray&) { seen.push_back(history->SettingsOf(game)); });
+    history->WaitForWrites();
+    ASSERT_FALSE(seen.empty());
+    for (const GameSettings& settings : seen) {
+        EXPECT_EQ(settings, latest);
+    }
+    Close();
+    Open();
+    EXPECT_EQ(history->SettingsOf(game), latest);
+}

@@ -70,7 +70,7 @@ void PlayHistory::Open() {
         Answer([this, opened, own = std::move(own)] {
             ReportOpen(opened);
             for (const GameRecord& game : own) {
-                games_[game.path] = {game.figures, game.settings};
+                Hold(game.path, game.figures, game.settings);
             }
             state_ = State::SettingsRead;
         });
@@ -81,6 +81,12 @@ void PlayHistory::Open() {
             all->emplace(std::move(game.path), Game{game.figures, game.settings});
         });
         Answer([this, all] {
+            for (const auto& [changed, writes] : settingsWrites_) {
+                auto held = games_.find(changed);
+                if (held != games_.end()) {
+                    (*all)[changed].settings = held->second.settings;
+                }
+            }
             games_.swap(*all);
             state_ = State::Loaded;
             emit FiguresReset();
@@ -147,11 +153,16 @@ void PlayHistory::SetSettings(const std::string& path, const GameSettings& setti
         return;
     }
     games_[path].settings = settings;
+    ++settingsWrites_[path];
     emit GameChanged(QByteArray::fromStdString(path));
     Post([this, path, settings](LibraryStore& store) {
         const bool written = store.SetSettings(path, settings);
         std::optional<GameRecord> now = store.Game(path);
-        Answer([this, written, now = std::move(now)] {
+        Answer([this, path, written, now = std::move(now)] {
+            auto writes = settingsWrites_.find(path);
+            if (writes != settingsWrites_.end() && --writes->second == 0) {
+                settingsWrites_.erase(writes);
+            }
             if (!written) {
                 ReportWriteFailure();
             }
@@ -166,8 +177,17 @@ void PlayHistory::TakeGame(const GameRecord& game) {
     if (state_ == State::Unusable) {
         return;
     }
-    games_[game.path] = {game.figures, game.settings};
+    Hold(game.path, game.figures, game.settings);
     emit GameChanged(QByteArray::fromStdString(game.path));
+}
+
+void PlayHistory::Hold(const std::string& path, const PlayFigures& figures,
+                       const GameSettings& settings) {
+    Game& held = games_[path];
+    held.figures = figures;
+    if (settingsWrites_.count(path) == 0) {
+        held.settings = settings;
+    }
 }
 
 std::uint64_t PlayHistory::PlayStarted(const PlayStart& start) {

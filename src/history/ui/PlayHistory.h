@@ -77,12 +77,17 @@ private:
     // Answers from the history's thread.
     void Answer(std::function<void()> answer);
     void TakeGame(const GameRecord& game);
+    // A game as the library holds it, but for settings the window has changed since: an
+    // answer on its way back may have been read before that change was written.
+    void Hold(const std::string& path, const PlayFigures& figures, const GameSettings& settings);
     void ReportOpen(const LibraryOpenResult& result);
     void ReportWriteFailure();
 
     QString path_;
     State state_ = State::Opening;
     Games games_;
+    // The settings changes not yet answered, by path.
+    std::unordered_map<std::string, int> settingsWrites_;
     std::uint64_t nextKey_ = 1;
     bool toldUnusable_ = false;
     bool toldWriteFailure_ = false;
