@@ -5,6 +5,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
@@ -330,7 +331,9 @@ struct PathWork::Shared {
     }
 
     void Work(Mount& mount, bool background) {
-        std::chrono::nanoseconds busy{0};
+        // The thread's processor time when its current slice of background work began: the
+        // whole time it takes counts towards its share, the bookkeeping between pieces too.
+        std::optional<std::chrono::nanoseconds> sliceStart;
         std::unique_lock lock(mutex);
         if (background && backgroundLowPriority) {
             // The lowest share of the processor beside other work (a thread of its own).
@@ -356,8 +359,9 @@ struct PathWork::Shared {
             // for every piece.
             auto self = mount.running.insert(mount.running.end(), std::move(taken));
             const bool pacing = background && backgroundShare < 1.0;
-            const std::chrono::nanoseconds cpuBefore =
-                pacing ? ThreadCpuTime() : std::chrono::nanoseconds{};
+            if (pacing && !sliceStart) {
+                sliceStart = ThreadCpuTime();
+            }
             lock.unlock();
 
             if (self->job) {
@@ -367,7 +371,7 @@ struct PathWork::Shared {
             }
 
             const std::chrono::nanoseconds cpu =
-                pacing ? ThreadCpuTime() - cpuBefore : std::chrono::nanoseconds{};
+                pacing ? ThreadCpuTime() - *sliceStart : std::chrono::nanoseconds{};
             lock.lock();
             const Running done = std::move(*self);
             mount.running.erase(self);
@@ -389,14 +393,11 @@ struct PathWork::Shared {
                 AnswerPiece(done.batch, done.piece, true);
             }
             ++idle;
-            if (pacing) {
-                busy += cpu;
-                if (busy >= kBackgroundSlice) {
-                    const auto rest = std::chrono::duration_cast<Clock::duration>(
-                        busy * ((1.0 - backgroundShare) / backgroundShare));
-                    backgroundRestUntil = std::max(backgroundRestUntil, Clock::now() + rest);
-                    busy = std::chrono::nanoseconds{0};
-                }
+            if (pacing && cpu >= kBackgroundSlice) {
+                const auto rest = std::chrono::duration_cast<Clock::duration>(
+                    cpu * ((1.0 - backgroundShare) / backgroundShare));
+                backgroundRestUntil = std::max(backgroundRestUntil, Clock::now() + rest);
+                sliceStart.reset();
             }
         }
     }

@@ -32,6 +32,9 @@ ProjectStatusTracker::ProjectStatusTracker(std::shared_ptr<ProjectFileService> f
     // Drawn once at the list's size rather than from the drawing at each row painted.
     genericPicture_ =
         QIcon(QIcon(QStringLiteral(":/icons/game.svg")).pixmap(QSize(size, size), ratio_));
+    backgroundRepaint_.setSingleShot(true);
+    backgroundRepaint_.setInterval(kBackgroundRepaint);
+    connect(&backgroundRepaint_, &QTimer::timeout, this, &ProjectStatusTracker::Changed);
 }
 
 ProjectStatusTracker::~ProjectStatusTracker() = default;
@@ -106,8 +109,10 @@ void ProjectStatusTracker::Swept(const Folder* folder, unsigned round,
             }
         }
     }
-    if (news.changed) {
-        emit Changed();
+    // The background's marks are mostly of rows out of view: the list is repainted for them
+    // a few times a second at most, not for every batch.
+    if (news.changed && !backgroundRepaint_.isActive()) {
+        backgroundRepaint_.start();
     }
 }
 
@@ -205,8 +210,8 @@ void ProjectStatusTracker::TakeAnswers(std::vector<ProjectProbes::Answer>& answe
             // A check that did not end in time ended now, or a project that was gone is back:
             // the icon given up with it may come.
             if ((old == PresenceMarks::Mark::Unknown || old == PresenceMarks::Mark::Missing) &&
-                mark == PresenceMarks::Mark::Present &&
-                painted.iconState == IconState::Done && painted.icon.isNull()) {
+                mark == PresenceMarks::Mark::Present && painted.iconState == IconState::Done &&
+                painted.icon.isNull()) {
                 painted.iconState = IconState::NotAsked;
                 painted.urgentRound = 0;
                 shownChanged = true;

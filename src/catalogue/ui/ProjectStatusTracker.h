@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ class ProjectStatusTracker : public QObject, public EntryDecorations {
 public:
     using Presence = ProjectProbes::Presence; // NotAsked: not checked yet
     static constexpr std::chrono::minutes kMarksValidFor{2};
+    // How often at most the background check's marks repaint the list.
+    static constexpr std::chrono::milliseconds kBackgroundRepaint{400};
 
     // work: the program's path work; null for one of the tracker's own.
     ProjectStatusTracker(std::shared_ptr<ProjectFileService> files, const WineEnvironment* wine,
@@ -107,6 +110,7 @@ private:
     std::chrono::milliseconds validFor_ = kMarksValidFor;
     std::vector<ProjectProbes::Request> urgent_; // asked by the painting under way
     QIcon genericPicture_;
+    QTimer backgroundRepaint_;
     qreal ratio_ = 1.0;
     QString missingTip_;
     ProjectProbes probes_;
