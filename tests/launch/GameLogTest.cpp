@@ -194,7 +194,10 @@ TEST_F(GameLogTest, EachProjectHasItsLogAndThePreviousRunIsKept) {
     Play(other, "echo other project >&2\n");
     Play(hero, "echo second run; echo on the error output >&2\n");
     const std::string second = "second run\non the error output\n";
-    EXPECT_TRUE(WaitUntil([&] { return ReadAll(LogOf(hero)) == second; }));
+    // Each log is written by its own relay, which may end after the game.
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadAll(LogOf(hero)) == second && ReadAll(LogOf(other)) == "other project\n";
+    }));
     EXPECT_EQ(ReadAll(LogOf(hero)), second);
     EXPECT_EQ(ReadAll(LogOf(hero) + ".1"), "first run\n");
     EXPECT_EQ(ReadAll(LogOf(other)), "other project\n");
