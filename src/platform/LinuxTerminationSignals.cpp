@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/ProcessEnd.h"
+
 namespace velmora {
 namespace {
 
@@ -65,21 +67,7 @@ void LinuxTerminationSignals::EndWithin(std::chrono::milliseconds grace) {
     // stdio's), no destructor, no handler of exit that could wait for a thread.
     std::thread([grace] {
         std::this_thread::sleep_for(grace);
-        // A thread whose request a FUSE file system has taken cannot be ended until it is
-        // answered, and the kernel keeps the exited process's descriptors until then: the
-        // window's display connection (the window would stay on screen), the instance lock,
-        // the pipes to started programs' relays. They go now, before the exit.
-        if (::close_range(3, ~0U, 0) != 0) {
-            struct rlimit limit {};
-            const rlim_t last =
-                ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                    ? limit.rlim_cur
-                    : 65536;
-            for (rlim_t fd = 3; fd < last; ++fd) {
-                ::close(static_cast<int>(fd));
-            }
-        }
-        ::_exit(0);
+        EndProcessNow(0);
     }).detach();
 }
 

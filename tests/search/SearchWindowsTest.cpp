@@ -750,3 +750,25 @@ TEST_F(SearchCommandsTest, DroppedFoldersAreSearchedLastFirstAfterOneEmptying) {
 }
 
 } // namespace
+
+// A walk that waits on a folder that does not answer (held here in a title's reading, as a
+// mount that hangs holds a look): 中止 returns after its own short wait, not the walk's, and
+// lets the walk go on by itself; the walk ends and goes once the folder answers, and nothing
+// it found is added.
+TEST_F(SearchDlgTest, CancelDoesNotWaitForAWalkThatWaitsOnAFolder) {
+    TempFolder tree;
+    ManyProjects(tree, 3);
+    TitleGate gate("/p100/"); // opens by itself after ten seconds
+    dlg.readTitle = gate.Reader();
+    QTimer::singleShot(300, &dlg, [&] { dlg.Bt_cancel->click(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(dlg.RunSearch(target, tree.Root(), false), 0);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(TSearchClass::LeftRunning(), 1);
+    gate.Open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return TSearchClass::LeftRunning() == 0; }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(target.items.Count, 0);
+}

@@ -6,7 +6,10 @@
 // add and the repaint that follows it.
 #include <QObject>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +45,16 @@ public:
     // Joins the worker thread. The worker never waits for this thread, so this returns as
     // soon as the walk has taken its next step.
     void WaitFor();
+    // The same, for at most `limit`: false when the walk has not ended by then (a folder it
+    // looks at does not answer, as a mount that hangs).
+    bool WaitFor(std::chrono::milliseconds limit);
+    // Lets a worker whose walk does not end go: its thread goes on until the folder it waits
+    // for answers, then the worker deletes itself (on the thread it lives on). A worker whose
+    // walk has ended meanwhile is destroyed as usual.
+    static void LeaveRunning(std::unique_ptr<TSearchClass> worker);
+    // Workers let go whose threads have not ended yet (the process cannot end cleanly while
+    // one waits in a file system).
+    static int LeftRunning() { return leftRunning_.load(); }
 
     // On the user-interface thread: appends the projects found since the last call, in walk
     // order, skipping listed folders when asked to; the list takes them in as one change.
@@ -86,6 +99,10 @@ private:
     std::vector<TitledProject> found_; // filled by the worker, taken by AddFoundProjects
     std::thread thread_;
     std::atomic<bool> finished_{false};
+    std::mutex endMutex_;
+    std::condition_variable ended_;
+    bool leftBehind_ = false; // under endMutex_
+    static std::atomic<int> leftRunning_;
     std::atomic<int> projectsFound_{0};
     int added_ = 0;
     SearchEnd end_ = SearchEnd::StartFolderUnusable;

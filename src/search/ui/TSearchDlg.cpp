@@ -126,7 +126,9 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
         worker->Terminate();
         worker->Resume();
     }
-    worker->WaitFor();
+    // A walk that waits on a folder that does not answer (a mount that hangs) would hold the
+    // window here for as long: after 中止 it is let go instead, and ends by itself.
+    const bool ended = worker->WaitFor(kStuckWalkWait);
     if (!cancelled_) {
         EmptyFirstOnceEntered();
         worker->AddFoundProjects();
@@ -144,7 +146,11 @@ int TSearchDlg::Run(std::unique_ptr<TSearchClass> worker) {
         overLong.push_back({project.path, project.title});
     }
     const int overLongMore = worker->Added().OverLongCount() - static_cast<int>(overLong.size());
-    worker.reset();
+    if (ended) {
+        worker.reset();
+    } else {
+        TSearchClass::LeaveRunning(std::move(worker));
+    }
     QStringList lines;
     if (!overLong.empty()) {
         // Told after 中止 too: these were found and left out, not merely not looked for.

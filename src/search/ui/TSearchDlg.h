@@ -4,6 +4,7 @@
 // worker, and closes by itself when the walk ends.
 #include <QDialog>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ class TSearchDlg : public QDialog {
 public:
     explicit TSearchDlg(DialogService& dialogs, QWidget* parent = nullptr);
     ~TSearchDlg() override;
+
+    // How long 中止 waits for the walk's end before letting a walk that waits on a folder
+    // that does not answer go on by itself (TSearchClass::LeaveRunning).
+    static constexpr std::chrono::milliseconds kStuckWalkWait{1000};
 
     // One search with the dialog shown modally; returns after the worker has ended (0).
     // StartFolder is the catalogue text (CP932) of the settings. While a search runs, a
