@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# 中止 while a search waits on a mount that never answers: the search's window goes within a
-# second or two and the main window takes keys again, and ファイル > 終了 then saves and ends
-# the program with its window gone, whatever the search's thread still waits for. The window's
-# thread used to wait for the walk's end after 中止: frozen, with the search's window left on
-# screen, until the mount went away.
+# 中止 while a search waits on a mount that never answers (its start folder there, or a folder
+# below it): the search's window comes, and goes within a second or two of 中止; the main window
+# takes keys again, and ファイル > 終了 then saves and ends the program with its window gone,
+# whatever the search's thread still waits for. The window's thread used to look the start
+# folder up itself, and to wait for the walk's end after 中止: frozen until the mount went away.
 #
 # "Ended" as in sigterm_search.sh: gone, or a zombie the kernel keeps for the thread in the file
 # system; it must be gone as soon as the mount is taken away.
@@ -23,26 +23,31 @@ blocking_fs_mount "$E2E_ROOT/backing" "$MNT" --block net/hung
 e2e_launch "$APP/velmora"
 PID=$LAST_PID
 W=$(e2e_wait_window Velmora)
-e2e_keys "$W" F3
-D=$(e2e_wait_window "RPGツクール2000検索")
-xdotool windowfocus "$D"
-sleep 0.3
-xdotool type --delay 20 "$MNT/net"
-sleep 0.3
-e2e_keys "$D" alt+s
-S=$(e2e_wait_window RPGSearch)
-blocking_fs_wait_blocked "$MNT" 1 || fail "the search did not reach the hung folder"
-# 中止 comes before 一時中断, which has the focus.
-e2e_keys "$S" shift+Tab space
-gone=""
-for _ in $(seq 1 30); do
-    if ! xdotool search --onlyvisible --name '^RPGSearch$' >/dev/null 2>&1; then
-        gone=1
-        break
-    fi
-    sleep 0.1
+# A start folder that hangs itself, then one whose walk hangs below it (the first walk's
+# request still waits there, so the second round cannot wait for a request of its own).
+for start in "$MNT/net/hung" "$MNT/net"; do
+    e2e_keys "$W" F3
+    D=$(e2e_wait_window "RPGツクール2000検索")
+    xdotool windowfocus "$D"
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$start"
+    sleep 0.3
+    e2e_keys "$D" alt+s
+    S=$(e2e_wait_window RPGSearch) || fail "no search window for $start: the window is held"
+    blocking_fs_wait_blocked "$MNT" 1 || fail "the search did not reach the hung folder"
+    # 中止 comes before 一時中断, which has the focus.
+    e2e_keys "$S" shift+Tab space
+    gone=""
+    for _ in $(seq 1 30); do
+        if ! xdotool search --onlyvisible --name '^RPGSearch$' >/dev/null 2>&1; then
+            gone=1
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$gone" ] || fail "the search's window was still there 3 s after 中止 ($start)"
 done
-[ -n "$gone" ] || fail "the search's window was still there 3 s after 中止"
 
 ended() {
     ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]

@@ -21,10 +21,7 @@ TSearchClass::~TSearchClass() {
 }
 
 void TSearchClass::Start() {
-    if (!hostStartFolder_) {
-        walk_.resolveDosPath = resolveDosPath;
-        hostStartFolder_ = walk_.HostStartFolder(StartFolder).value_or(std::string());
-    }
+    walk_.resolveDosPath = resolveDosPath;
     walk_.onFound = [this](const FoundProject& project) {
         // Stopped: nothing more is read, nor taken (a folder that came back after 中止).
         if (walk_.TerminateRequested()) {
@@ -40,6 +37,10 @@ void TSearchClass::Start() {
 }
 
 void TSearchClass::Execute() {
+    // Found here, not on the window's thread: the start folder may lie on a mount that hangs.
+    if (!hostStartFolder_) {
+        hostStartFolder_ = walk_.HostStartFolder(StartFolder).value_or(std::string());
+    }
     end_ = walk_.Run(*hostStartFolder_);
     bool leftBehind = false;
     {
