@@ -8,33 +8,12 @@
 # "Ended" as in sigterm_search.sh: gone, or a zombie the kernel keeps for the thread in the file
 # system; it must be gone as soon as the mount is taken away.
 . "$(dirname "$0")/e2e_lib.sh"
-source "$(dirname "$0")/../support/blocking_fs.sh"
-blocking_fs_require
-VELMORA=$1
-e2e_start_display
-APP="$E2E_ROOT/app"
-DATA="$XDG_CONFIG_HOME/velmora"
-e2e_install "$VELMORA" "$APP"
-MNT="$E2E_ROOT/mnt"
-mkdir -p "$E2E_ROOT/backing/net/hung/Hero"
-touch "$E2E_ROOT/backing/net/hung/Hero/RPG_RT.lmt"
-blocking_fs_mount "$E2E_ROOT/backing" "$MNT" --block net/hung
-
-e2e_launch "$APP/velmora"
-PID=$LAST_PID
-W=$(e2e_wait_window Velmora)
+. "$(dirname "$0")/hung_mount_lib.sh"
+hung_mount_start "$1"
 # A start folder that hangs itself, then one whose walk hangs below it (the first walk's
 # request still waits there, so the second round cannot wait for a request of its own).
 for start in "$MNT/net/hung" "$MNT/net"; do
-    e2e_keys "$W" F3
-    D=$(e2e_wait_window "RPGツクール2000検索")
-    xdotool windowfocus "$D"
-    sleep 0.3
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$start"
-    sleep 0.3
-    e2e_keys "$D" alt+s
-    S=$(e2e_wait_window RPGSearch) || fail "no search window for $start: the window is held"
+    hung_mount_search "$start"
     blocking_fs_wait_blocked "$MNT" 1 || fail "the search did not reach the hung folder"
     # 中止 comes before 一時中断, which has the focus.
     e2e_keys "$S" shift+Tab space
@@ -49,18 +28,6 @@ for start in "$MNT/net/hung" "$MNT/net"; do
     [ -n "$gone" ] || fail "the search's window was still there 3 s after 中止 ($start)"
 done
 
-ended() {
-    ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]
-}
 e2e_keys "$W" alt+f x
-for _ in $(seq 1 30); do
-    ended "$PID" && break
-    sleep 0.1
-done
-ended "$PID" || fail "the program had not ended 3 s after ファイル > 終了"
-[ -f "$DATA/data.uxu" ] || fail "the catalogue was not saved"
-[ -f "$DATA/Velmora.ini" ] || fail "the settings were not saved"
-xdotool search --onlyvisible --name '^Velmora$' >/dev/null 2>&1 && fail "the window is still there"
-blocking_fs_unmount "$MNT"
-e2e_wait_exit "$PID" 10
+hung_mount_expect_end "ファイル > 終了" 3
 echo "cancel_hung_search: ok"
