@@ -20,9 +20,14 @@ build=build-package
 # Debian's build flags with all of its hardening, as Debian builds its own packages, given on
 # the command line so that they hold for a build folder configured before; CPPFLAGS go with the
 # compiler flags, CMake having no variable of its own for them.
+# Debian's -O2 holds (not CMake's -O3 for Release); the debug information is left out, since
+# the package's files are stripped.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
+CFLAGS=${CFLAGS//-g /}
+CXXFLAGS=${CXXFLAGS//-g /}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >&2
