@@ -1,6 +1,7 @@
 #include "about/HelpDocument.h"
 
 #include "common/AsciiCase.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,24 +76,6 @@ size_t TagEnd(std::string_view html, size_t at) {
         }
     }
     return std::string_view::npos;
-}
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Decodes the character reference at text[at] == '&' into out; returns the length it took,
