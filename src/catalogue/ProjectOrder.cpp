@@ -6,19 +6,11 @@
 #include "common/AsciiCase.h"
 
 namespace velmora {
-namespace {
-
-std::string_view FieldOrEmpty(const TCustomItem& item, int index) {
-    return item.Field(index);
-}
-
-} // namespace
-
 std::string SortKey(const TCustomItem& item, int column) {
     if (column != PathColumn && column != TitleColumn) {
         return std::string();
     }
-    const std::string_view text = FieldOrEmpty(item, column == PathColumn ? 0 : 1);
+    const std::string_view text = item.Field(column == PathColumn ? 0 : 1);
     // Only single-byte letters fold: the second byte of a double-byte character often lies in
     // the letter range (ド is 0x83 0x68), and folding it would sort ド-ホ among ァ-ダ.
     std::string key = asciicase::UpperCp932(text);

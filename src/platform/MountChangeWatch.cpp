@@ -28,7 +28,7 @@ MountChangeWatch::MountChangeWatch(const std::string& table, int settleMilliseco
     // The kernel marks a change as an exceptional condition (POLLPRI) on the open table; the
     // poll that sees it also clears it.
     notifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Exception, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { Woken(); });
+    connect(notifier_, &QSocketNotifier::activated, &settle_, qOverload<>(&QTimer::start));
 }
 
 MountChangeWatch::~MountChangeWatch() {
@@ -36,10 +36,6 @@ MountChangeWatch::~MountChangeWatch() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }
-}
-
-void MountChangeWatch::Woken() {
-    settle_.start();
 }
 
 std::string MountChangeWatch::ReadTable() {

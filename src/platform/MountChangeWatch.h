@@ -26,7 +26,6 @@ signals:
     void Changed();
 
 private:
-    void Woken();
     // The whole table, read from its start.
     std::string ReadTable();
 

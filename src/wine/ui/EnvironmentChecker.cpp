@@ -24,7 +24,8 @@ std::string FirstLine(const std::string& text) {
 
 CheckRequest MakeCheckRequest(Services& services, const WineEnvironment& wine,
                               bool nativeRuntimeInUse, std::string nativeCommand) {
-    CheckRequest request{wine};
+    CheckRequest request;
+    request.wine = wine;
     request.probePath = services.locations.winProbe.toStdString();
     request.localeInstalled =
         !wine.Locale().empty() && services.locales && services.locales->IsInstalled(wine.Locale());
