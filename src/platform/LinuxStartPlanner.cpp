@@ -70,12 +70,7 @@ void Run(StartPlan& plan, const QString& program, const QStringList& arguments,
 StartPlan LinuxStartPlanner::PlanFile(const std::string& file, const std::string& parameters,
                                       const std::string& workingFolder,
                                       const std::optional<WindowsStartOptions>& options) const {
-    StartPlan plan;
-    plan.way = StartPlan::Way::Start;
-    plan.file = file;
-    plan.parameters = parameters;
-    plan.askedFolder = workingFolder;
-    plan.options = options;
+    StartPlan plan = StartPlan::AskedStart(file, parameters, workingFolder, options);
     QString folder;
     if (!workingFolder.empty()) {
         auto hostFolder = HostPathOf(workingFolder, &wine_);
@@ -181,10 +176,7 @@ StartPlan LinuxStartPlanner::PlanFile(const std::string& file, const std::string
 }
 
 StartPlan LinuxStartPlanner::PlanFolder(const std::string& folder) const {
-    StartPlan plan;
-    plan.way = StartPlan::Way::OpenFolder;
-    plan.file = folder;
-    plan.ownProgram = false;
+    StartPlan plan = StartPlan::AskedOpenFolder(folder);
     // A relative text would be taken from wherever our current folder happens to be.
     if (!pathtext::IsAbsolute(folder)) {
         Refuse(plan, Status::FolderMissing);
@@ -219,11 +211,7 @@ StartPlan LinuxStartPlanner::PlanFolder(const std::string& folder) const {
 StartPlan LinuxStartPlanner::PlanProgram(const std::string& program,
                                          const std::vector<std::string>& arguments,
                                          const std::string& workingFolder) const {
-    StartPlan plan;
-    plan.way = StartPlan::Way::Program;
-    plan.file = program;
-    plan.asked = arguments;
-    plan.askedFolder = workingFolder;
+    StartPlan plan = StartPlan::AskedProgram(program, arguments, workingFolder);
     const QString folder = FromUtf8(workingFolder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         Refuse(plan, Status::FolderMissing);

@@ -77,6 +77,37 @@ struct StartPlan {
     std::vector<std::string> asked; // Program: its arguments
     std::string askedFolder;        // Start: CP932; Program: host
     std::optional<WindowsStartOptions> options;
+
+    // A plan holding only what was asked, as each planner starts it.
+    static StartPlan AskedStart(const std::string& file, const std::string& parameters,
+                                const std::string& workingFolder,
+                                const std::optional<WindowsStartOptions>& options) {
+        StartPlan plan;
+        plan.way = Way::Start;
+        plan.file = file;
+        plan.parameters = parameters;
+        plan.askedFolder = workingFolder;
+        plan.options = options;
+        return plan;
+    }
+    // The desktop's opener opens it: never a program of ours to watch.
+    static StartPlan AskedOpenFolder(const std::string& folder) {
+        StartPlan plan;
+        plan.way = Way::OpenFolder;
+        plan.file = folder;
+        plan.ownProgram = false;
+        return plan;
+    }
+    static StartPlan AskedProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& workingFolder) {
+        StartPlan plan;
+        plan.way = Way::Program;
+        plan.file = program;
+        plan.asked = arguments;
+        plan.askedFolder = workingFolder;
+        return plan;
+    }
 };
 using StartPlanner = std::function<StartPlan()>;
 

@@ -41,28 +41,16 @@ public:
     StartPlanner PlanStart(const std::string& file, const std::string& parameters,
                            const std::string& workingFolder,
                            const std::optional<WindowsStartOptions>& options) override {
-        StartPlan plan;
-        plan.way = StartPlan::Way::Start;
-        plan.file = file;
-        plan.parameters = parameters;
-        plan.askedFolder = workingFolder;
-        plan.options = options;
-        return [plan] { return plan; };
+        return [plan = StartPlan::AskedStart(file, parameters, workingFolder, options)] {
+            return plan;
+        };
     }
     StartPlanner PlanOpenFolder(const std::string& folder) override {
-        StartPlan plan;
-        plan.way = StartPlan::Way::OpenFolder;
-        plan.file = folder;
-        return [plan] { return plan; };
+        return [plan = StartPlan::AskedOpenFolder(folder)] { return plan; };
     }
     StartPlanner PlanProgram(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& workingFolder) override {
-        StartPlan plan;
-        plan.way = StartPlan::Way::Program;
-        plan.file = program;
-        plan.asked = arguments;
-        plan.askedFolder = workingFolder;
-        return [plan] { return plan; };
+        return [plan = StartPlan::AskedProgram(program, arguments, workingFolder)] { return plan; };
     }
     StartResult Launch(const StartPlan& plan, EarlyEndHandler onEarlyEnd,
                        const std::optional<ProjectRun>& run) override {
