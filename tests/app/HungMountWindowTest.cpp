@@ -21,10 +21,12 @@
 #include "platform/PathWork.h"
 #include "settings/ui/TSettingForm.h"
 #include "support/BlockingMount.h"
+#include "support/LoopWatch.h"
 #include "support/MainFormHarness.h"
 
 using namespace velmora;
 using velmora::testing::BlockingMount;
+using velmora::testing::LoopWatch;
 using velmora::testing::WriteFile;
 
 namespace {
@@ -32,24 +34,6 @@ namespace {
 // Longer than the window is ever busy on a loaded machine, shorter than the path work's time-out
 // of 500 ms set below: waiting out that time-out on the window's thread still fails.
 constexpr qint64 kHeldMs = 400;
-
-// The longest the window's thread went without running its event loop while it lived.
-class LoopWatch {
-public:
-    LoopWatch() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    qint64 Longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
 
 // Lets the mount answer after a while, so that a window stuck in it (as it was before the
 // window stopped touching users' paths) comes back and the test can tell how long it was gone.

@@ -12,11 +12,13 @@
 #include "platform/LinuxProjectFileService.h"
 #include "platform/PathWork.h"
 #include "support/BlockingMount.h"
+#include "support/LoopWatch.h"
 #include "support/MainFormHarness.h"
 #include "support/TempFolder.h"
 
 using namespace velmora;
 using velmora::testing::BlockingMount;
+using velmora::testing::LoopWatch;
 using velmora::testing::TempFolder;
 using Presence = ProjectStatusTracker::Presence;
 using namespace std::chrono_literals;
@@ -24,24 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kFixtures = VELMORA_EXE_ICON_FIXTURES;
-
-// The longest the window's thread went without running its event loop while it lived.
-class LoopWatch {
-public:
-    LoopWatch() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    qint64 Longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
 
 } // namespace
 
